@@ -1,0 +1,110 @@
+// play: boots the game headless, loads scenes and runs the frame loop, printing a transcript.
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/Transcript.h"
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/math/Random.h"
+
+namespace {
+
+constexpr int kMainMenu = 1;
+constexpr int kLoading = 3;
+constexpr int kFirstLevel = 4;  // level n sits at build index n + 3
+
+engine::LogType ParseLevel(const std::string& s) {
+  if (s == "error") return engine::LogType::Error;
+  if (s == "warning") return engine::LogType::Warning;
+  return engine::LogType::Log;
+}
+
+// Runs until `frames` frames have passed or the application quits.
+void RunUntil(int frames) {
+  while (engine::Time::frameCount() < frames && !engine::World::quitting()) engine::World::Step();
+}
+
+// The default run: the main menu, then Level 1 through the loading scene.
+void Demo(app::Transcript& t, int totalFrames) {
+  const int fps = static_cast<int>(1.f / engine::World::FrameStep() + 0.5f);
+  engine::SceneManager::LoadScene(kMainMenu);
+  RunUntil(std::min(totalFrames, 2 * fps));
+  if (engine::World::quitting() || engine::Time::frameCount() >= totalFrames) return;
+
+  t.Line("play", "leaving the main menu for level 1");
+  engine::SceneManager::LoadScene(kLoading);
+  engine::World::Step();
+  auto op = engine::SceneManager::LoadSceneAsync(kFirstLevel);
+  if (!op) return;
+  op->set_allowSceneActivation(false);
+  while (!op->isDone() && engine::Time::frameCount() < totalFrames && !engine::World::quitting()) {
+    if (op->progress() >= 0.9f && !op->allowSceneActivation()) {
+      t.Line("play", fmt::format("level 1 ready ({:.0f} %), activating", op->progress() * 100));
+      op->set_allowSceneActivation(true);
+    }
+    engine::World::Step();
+  }
+  RunUntil(totalFrames);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Runs the game headless, frame by frame, and prints what happens."};
+  std::string scene;
+  int level = 0;
+  int frames = 0;
+  float seconds = 10.f;
+  std::string data = "data";
+  int seed = 1;
+  std::string logLevel = "log";
+  cli.add_option("--scene", scene, "Scene to load, by build index or name (default: the demo run)");
+  cli.add_option("--level", level, "Level to load (1-38), instead of --scene")->check(CLI::Range(1, 38));
+  cli.add_option("--frames", frames, "Frames to run (overrides --seconds)")->check(CLI::NonNegativeNumber);
+  cli.add_option("--seconds", seconds, "Simulated seconds to run")->check(CLI::NonNegativeNumber);
+  cli.add_option("--data", data, "Folder for saved progress and settings");
+  cli.add_option("--seed", seed, "Seed of the random generators");
+  cli.add_option("--log-level", logLevel, "Least severe log lines to print: log, warning, error")
+      ->check(CLI::IsMember({"log", "warning", "error"}));
+  CLI11_PARSE(cli, argc, argv);
+
+  engine::Application::SetDataFolder(data);
+  engine::Application::set_isPlaying(true);
+  engine::Debug::set_consoleEnabled(false);
+  engine::World::Reset();
+  engine::PlayerPrefs::Reload();
+  engine::Random::InitState(seed);
+
+  auto transcript = std::make_unique<app::Transcript>(stdout, ParseLevel(logLevel));
+  const int fps = static_cast<int>(1.f / engine::World::FrameStep() + 0.5f);
+  const int total = frames > 0 ? frames : static_cast<int>(seconds * static_cast<float>(fps) + 0.5f);
+  transcript->Line("play", fmt::format("data folder {}, seed {}, {} frames at {} fps", data, seed, total, fps));
+
+  if (level > 0) {
+    engine::SceneManager::LoadScene(level + 3);
+    RunUntil(total);
+  } else if (!scene.empty()) {
+    const bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
+    if (numeric) engine::SceneManager::LoadScene(std::stoi(scene));
+    else engine::SceneManager::LoadScene(scene);
+    RunUntil(total);
+  } else {
+    Demo(*transcript, total);
+  }
+
+  engine::World::Shutdown();
+  transcript->Line("play", fmt::format("frames run: {} ({:.2f} s simulated), errors logged: {}",
+                                       engine::Time::frameCount(), engine::Time::unscaledTime(), transcript->errors()));
+  const int errors = transcript->errors();
+  transcript.reset();
+  engine::World::Reset();
+  return errors > 0 ? 2 : 0;
+}

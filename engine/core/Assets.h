@@ -1,0 +1,100 @@
+#pragma once
+// Data assets: ScriptableObject, TextAsset, and the database that loads them from assets/.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Archive;
+
+class ScriptableObject : public Object {
+ public:
+  virtual void Serialize(Archive&) {}
+  virtual void OnValidate() {}
+  virtual void OnEnable() {}
+  // A runtime instance owned by the engine (destroy it with Object::Destroy).
+  template <class T>
+  static T* CreateInstance();
+  static ScriptableObject* CreateInstance(std::string_view typeName);
+};
+
+class TextAsset : public Object {
+ public:
+  TextAsset() = default;
+  explicit TextAsset(std::string text) : text_(std::move(text)) {}
+  const std::string& text() const { return text_; }
+  const std::string& bytes() const { return text_; }
+  void set_text(std::string t) { text_ = std::move(t); }
+
+ private:
+  std::string text_;
+};
+
+class AssetDatabase {
+ public:
+  // Builds an asset from a file's text (the file's extension selects the loader).
+  using Loader = std::function<std::unique_ptr<Object>(const std::string& path, const std::string& text)>;
+  static void RegisterLoader(std::string extension, Loader loader, const std::type_info& produces);
+
+  // `path` is relative to the assets folder, with or without its extension. Null when missing
+  // (or of another type than wanted); the reason is logged unless `quiet`.
+  static Object* Load(std::string_view path, const std::type_info* wanted = nullptr, bool quiet = false);
+  static std::vector<Object*> LoadAll(std::string_view folder, const std::type_info* wanted = nullptr);
+  static std::string PathOf(const Object* asset);
+  static bool IsAsset(const Object* o);
+  // Drops one cached asset (it is destroyed).
+  static void Forget(Object* asset);
+  // Stops tracking an asset being destroyed; hands back its ownership when the database held it.
+  static std::unique_ptr<Object> Untrack(const Object* asset);
+  static void Clear();
+  // The text of a file under the assets folder, refusing paths that leave it.
+  static std::optional<std::string> ReadText(std::string_view path);
+  static std::optional<std::string> Resolve(std::string_view path, const std::type_info* wanted);
+};
+
+class Resources {
+ public:
+  template <class T>
+  static T* Load(std::string_view path) {
+    return dynamic_cast<T*>(AssetDatabase::Load(Prefix(path), &typeid(T), true));
+  }
+  static Object* Load(std::string_view path) { return AssetDatabase::Load(Prefix(path), nullptr, true); }
+  template <class T>
+  static std::vector<T*> LoadAll(std::string_view folder) {
+    std::vector<T*> out;
+    for (Object* o : AssetDatabase::LoadAll(Prefix(folder), &typeid(T)))
+      if (auto* t = dynamic_cast<T*>(o)) out.push_back(t);
+    return out;
+  }
+  static void UnloadAsset(Object* asset);
+  // Assets stay cached until the world is reset: nothing here counts their users.
+  static void UnloadUnusedAssets() {}
+
+ private:
+  static std::string Prefix(std::string_view path) { return "resources/" + std::string(path); }
+};
+
+}  // namespace engine
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+
+namespace engine {
+template <class T>
+T* ScriptableObject::CreateInstance() {
+  static_assert(std::is_base_of_v<ScriptableObject, T>);
+  TypeRegistry::Ensure<T>();
+  auto p = std::make_unique<T>();
+  T* raw = p.get();
+  World::Adopt(std::move(p));
+  raw->OnEnable();
+  return raw;
+}
+}  // namespace engine
