@@ -41,7 +41,9 @@ Transcript::Transcript(std::FILE* out, engine::LogType minimum) : out_(out), min
                               mode == engine::LoadSceneMode::Additive ? ", additive" : ""));
   });
   unloaded_ = engine::SceneManager::sceneUnloaded().Add(
-      [this](engine::Scene s) { Line("scene", fmt::format("unloaded handle {}", s.handle())); });
+      [this](engine::Scene s) {
+        if (s.buildIndex() >= 0) Line("scene", fmt::format("unloaded {}", s.name()));
+      });
 }
 
 Transcript::~Transcript() {

@@ -7,7 +7,11 @@
 
 #include "engine/core/Archive.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/Time.h"
 #include "engine/testing/TestWorld.h"
+
+// Replacing the global allocator is what GCC warns about here; it is the point.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 // Counts heap allocations so a steady-state frame can be checked for none.
 static std::atomic<long long> g_allocations{0};

@@ -235,14 +235,14 @@ struct FloatFields {
     if (j.is_array() && j.size() == N) {  // [x, y, z] is accepted in authored files
       for (size_t i = 0; i < N; ++i) {
         if (!j[i].is_number()) return false;
-        *out[i] = j[i].get<float>();
+        *out[i] = j[i].template get<float>();
       }
       return true;
     }
     if (!j.is_object()) return false;
     for (size_t i = 0; i < N; ++i) {
       auto it = j.find(names[i]);
-      if (it != j.end() && it->is_number()) *out[i] = it->get<float>();
+      if (it != j.end() && it->is_number()) *out[i] = it->template get<float>();
     }
     return true;
   }

@@ -250,6 +250,15 @@ void AssetDatabase::Clear() {
   c.owned.clear();
 }
 
+std::string Resources::Prefix(std::string_view path) {
+  std::optional<std::string> clean = Clean(path);
+  if (!clean) {
+    Debug::LogError("Resources: path '" + std::string(path) + "' leaves the resources folder");
+    return "resources/\x01invalid";
+  }
+  return "resources/" + *clean;
+}
+
 void Resources::UnloadAsset(Object* asset) {
   if (dynamic_cast<GameObject*>(asset) || dynamic_cast<Component*>(asset)) {
     Debug::LogError("UnloadAsset may only be used on individual assets, not on game objects or components");

@@ -78,7 +78,8 @@ class Resources {
   static void UnloadUnusedAssets() {}
 
  private:
-  static std::string Prefix(std::string_view path) { return "resources/" + std::string(path); }
+  // Paths that climb out of resources/ become one that never resolves.
+  static std::string Prefix(std::string_view path);
 };
 
 }  // namespace engine

@@ -295,7 +295,9 @@ Json SceneIO::Write(const GameObject* root) {
     GameObject* go = t->gameObject();
     order.push_back(go);
     ids[go] = next++;
-    for (auto& c : go->components()) ids[c.get()] = next++;
+    ids[go->transform()] = ids[go];  // a transform is named by its object's id
+    for (auto& c : go->components())
+      if (c.get() != go->transform()) ids[c.get()] = next++;
     return true;
   });
   CloneReferences refs(ids);
@@ -364,10 +366,13 @@ Object* InstantiateObject(const Object* original, Transform* parent, bool worldP
     std::unique_ptr<Object> made = info->create();
     auto* copy = static_cast<ScriptableObject*>(made.get());
     Json j = Json::object();
-    CloneReferences refs({});
+    const std::unordered_map<const Object*, long long> noIds;
+    CloneReferences refs(noIds);
     Archive w(Archive::Mode::Write, j, &refs);
     const_cast<ScriptableObject*>(so)->Serialize(w);
-    BuildReferences reader({}, original->name());
+    const std::unordered_map<long long, Object*> noObjects;
+    const std::string source = original->name();
+    BuildReferences reader(noObjects, source);
     Archive rd(Archive::Mode::Read, j, &reader);
     copy->Serialize(rd);
     copy->set_name(original->name() + "(Clone)");

@@ -68,15 +68,15 @@ Scene LoadDoc(const Json& doc, const BuildScene& entry, LoadSceneMode mode) {
     Debug::LogError("Scene file '" + entry.path + "' has no \"objects\" array");
     return Scene();
   }
+  const Scene previous(World::activeSceneHandle());
   if (mode == LoadSceneMode::Single) {
     for (int h : World::loadedScenes()) {
       Scene old(h);
-      World::UnloadSceneNow(h);
-      // Listeners get a handle that no longer resolves, as the engine's unloaded scene.
+      World::UnloadSceneNow(h, true);
       S().unloaded.Invoke(old);
+      World::ForgetScene(h);
     }
   }
-  const Scene previous(World::activeScene());
   const int handle = World::CreateScene(entry.name.empty() ? entry.path : entry.name, entry.path, entry.buildIndex);
   SceneIO::Result r = SceneIO::Build(doc, handle, entry.path);
   if (!r.ok) {
@@ -84,7 +84,7 @@ Scene LoadDoc(const Json& doc, const BuildScene& entry, LoadSceneMode mode) {
     Debug::LogError("Scene '" + entry.name + "' loaded with errors");
   }
   const Scene scene(handle);
-  if (mode == LoadSceneMode::Single || !World::FindScene(World::activeScene())) {
+  if (mode == LoadSceneMode::Single || !World::FindScene(World::activeSceneHandle())) {
     World::SetActiveScene(handle);
     S().activeChanged.Invoke(previous, scene);
   }
@@ -171,12 +171,12 @@ const BuildScene* SceneManager::FindBuildScene(std::string_view nameOrPath) {
 void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
   EnsureBuild();
   if (const BuildScene* b = ResolveOrLog(FindBuildScene(buildIndex), "#" + std::to_string(buildIndex)))
-    S().direct.push_back({*b, mode});
+    S().direct.push_back({*b, mode, false, 0, nullptr});
 }
 
 void SceneManager::LoadScene(std::string_view nameOrPath, LoadSceneMode mode) {
   if (const BuildScene* b = ResolveOrLog(FindBuildScene(nameOrPath), std::string(nameOrPath)))
-    S().direct.push_back({*b, mode});
+    S().direct.push_back({*b, mode, false, 0, nullptr});
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
@@ -300,12 +300,13 @@ void SceneManager::ProcessPending() {
       done.op->Finish(Scene(), true);
       return;
     }
-    World::UnloadSceneNow(done.unloadHandle);
-    if (World::activeScene() == done.unloadHandle) {
+    World::UnloadSceneNow(done.unloadHandle, true);
+    if (World::activeSceneHandle() == done.unloadHandle) {
       auto left = World::loadedScenes();
       World::SetActiveScene(left.empty() ? 0 : left.front());
     }
     s.unloaded.Invoke(scene);
+    World::ForgetScene(done.unloadHandle);
     done.op->Finish(scene, false);
     return;
   }

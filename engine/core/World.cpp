@@ -409,11 +409,17 @@ std::vector<int> World::loadedScenes() {
   return out;
 }
 
-void World::UnloadSceneNow(int handle) {
+void World::UnloadSceneNow(int handle, bool keepRecord) {
   SceneData* d = FindScene(handle);
   if (!d) return;
   // Roots may change while objects are destroyed: take one at a time.
   while (!d->roots.empty()) DestroyNow(d->roots.back());
+  d->loaded = false;
+  if (keepRecord) return;
+  ForgetScene(handle);
+}
+
+void World::ForgetScene(int handle) {
   if (handle == S().assets) S().assets = 0;
   if (handle == S().persistent) S().persistent = 0;
   S().scenes.erase(handle);

@@ -56,13 +56,17 @@ class World {
   static int CreateScene(std::string name, std::string path, int buildIndex);
   // The active scene; an empty one is made when none is loaded yet.
   static int activeScene();
+  // The active scene's handle as it stands (0 or stale when none), creating nothing.
+  static int activeSceneHandle() { return activeScene_; }
   static void SetActiveScene(int handle) { activeScene_ = handle; }
   static int persistentScene();
   static int assetScene();
   static bool isAssetScene(int handle);
   static std::vector<int> loadedScenes();
-  // Destroys every object of a scene now (OnDisable, OnDestroy) and drops it.
-  static void UnloadSceneNow(int handle);
+  // Destroys every object of a scene now (OnDisable, OnDestroy) and drops it; with keepRecord the
+  // scene's name and index stay readable (unloaded) until ForgetScene.
+  static void UnloadSceneNow(int handle, bool keepRecord = false);
+  static void ForgetScene(int handle);
 
   // Lifecycle, used by GameObject, Behaviour and the scene builder.
   static void ActivateHierarchy(GameObject* root);

@@ -22,6 +22,13 @@ struct Guard {
   ~Guard() { ++*destroyed; }
 };
 
+struct Probe {
+  int destroyed = 0;
+  bool afterStop = false;
+  bool reached = false;
+  Coroutine self;
+};
+
 class CoroutineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,6 +56,10 @@ class CoroutineTest : public ::testing::Test {
   // State the coroutines write to is declared before the scheduler, so frames still alive at
   // TearDown (destroyed by its Clear) never touch a dead test-body local.
   Log errors;
+  Log log;
+  int destroyed = 0;
+  int othersDestroyed = 0;
+  Probe p;
   CoroutineScheduler s;
   int ownerA = 0, ownerB = 0;
 };
@@ -163,6 +174,7 @@ TEST_F(CoroutineTest, TimedWaitsFollowTheirClock) {
     Time::set_timeScale(c.timeScale);
     bool done = false;
     s.Start(nullptr, Timed(c.realtime, c.seconds, done));
+    s.TickUpdate();  // the tick of the frame it was started in
     EXPECT_FALSE(done);
     int frames = 0;
     while (!done && frames < 12) {
@@ -414,12 +426,6 @@ TEST_F(CoroutineTest, StaleHandleDoesNotStopTheCoroutineThatReusedItsSlot) {
   EXPECT_FALSE(old == reused);
 }
 
-struct Probe {
-  bool afterStop = false;
-  bool reached = false;
-  Coroutine self;
-};
-
 IEnumerator StopsItself(CoroutineScheduler& s, Probe& p) {
   Guard g(p.destroyed);
   co_await NextFrame{};
@@ -430,7 +436,6 @@ IEnumerator StopsItself(CoroutineScheduler& s, Probe& p) {
 }
 
 TEST_F(CoroutineTest, RoutineStoppingItselfEndsAtItsNextSuspension) {
-  Probe p;
   p.self = s.Start(&ownerA, StopsItself(s, p));
   Frame();
   EXPECT_TRUE(p.afterStop);
@@ -452,7 +457,6 @@ IEnumerator StopsItsOwner(CoroutineScheduler& s, const void* owner, Probe& p, Lo
 }
 
 TEST_F(CoroutineTest, RoutineStoppingAllOfItsOwnerMidRun) {
-  Probe p;
   s.Start(&ownerA, Forever(othersDestroyed));
   s.Start(&ownerA, StopsItsOwner(s, &ownerA, p, log));
   s.Start(&ownerA, Forever(othersDestroyed));
@@ -480,7 +484,6 @@ IEnumerator StopsItselfFromNested(CoroutineScheduler& s, Probe& p, Log& log) {
 }
 
 TEST_F(CoroutineTest, NestedChildStoppingItsRoutine) {
-  Probe p;
   p.self = s.Start(nullptr, StopsItselfFromNested(s, p, log));
   Frame();
   Frame();
@@ -577,7 +580,6 @@ IEnumerator ClearsTheWorld(CoroutineScheduler& s, Probe& p) {
 }
 
 TEST_F(CoroutineTest, ClearFromInsideACoroutine) {
-  Probe p;
   s.Start(nullptr, Forever(destroyed));
   s.Start(nullptr, ClearsTheWorld(s, p));
   s.Start(nullptr, Forever(destroyed));

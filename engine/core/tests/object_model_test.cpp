@@ -35,14 +35,17 @@ struct Greeter : MonoBehaviour, IGreeter {
   std::string Greet() const override { return "hi"; }
 };
 
+struct LateRecorder : Recorder {
+  LateRecorder() { id = "late"; }
+};
+
 // Adds a recorder to its own object during its first Update.
 struct Spawner : MonoBehaviour {
   bool done = false;
   void Update() override {
     if (done) return;
     done = true;
-    auto* r = gameObject()->AddComponent<Recorder>();
-    r->id = "late";
+    gameObject()->AddComponent<LateRecorder>();
   }
 };
 
@@ -119,13 +122,13 @@ TEST_F(ObjectModel, SetActiveCascadesThroughChildrenWithoutSecondAwake) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"r.OnDisable", "r.OnEnable", "r.Update", "r.LateUpdate"}));
 }
 
-TEST_F(ObjectModel, ComponentAddedDuringUpdateStartsNextFrame) {
+TEST_F(ObjectModel, ComponentAddedDuringUpdateStartsBeforeItsFirstMessageAndUpdatesNextFrame) {
   world.Spawn()->AddComponent<Spawner>();
   world.Frames(1);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start", "late.LateUpdate"}));
   world.Frames(1);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start", "late.Update",
-                                             "late.LateUpdate"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start", "late.LateUpdate",
+                                             "late.Update", "late.LateUpdate"}));
 }
 
 TEST_F(ObjectModel, DestroyHappensAtEndOfFrameAndHandlesFailAfterwards) {

@@ -124,15 +124,25 @@ Task<> YieldTwice(int& n) {
   ++n;
 }
 
-TEST_F(TaskTest, YieldResumesOnTheNextTickNotTheCurrentOne) {
-  int n = 0;
-  Task<> t = YieldTwice(n);
-  EXPECT_EQ(n, 0);
+Task<> DelayZeroTwice(int& n) {
+  co_await Delay(0);
+  ++n;
+  co_await Delay(0);
+  ++n;
+}
+
+TEST_F(TaskTest, WaitQueuedDuringATickResumesOnTheNextOne) {
+  int a = 0, b = 0, c = 0, d = 0;
+  Task<> t1 = YieldTwice(a);
+  Task<> t2 = YieldTwice(b);
+  Task<> t3 = DelayZeroTwice(c);
+  Task<> t4 = DelayZeroTwice(d);
+  EXPECT_EQ(a + b + c + d, 0);
   ts.Tick();
-  EXPECT_EQ(n, 1);
+  EXPECT_EQ((std::vector{a, b, c, d}), (std::vector{1, 1, 1, 1}));
   ts.Tick();
-  EXPECT_EQ(n, 2);
-  EXPECT_TRUE(t.IsCompleted());
+  EXPECT_EQ((std::vector{a, b, c, d}), (std::vector{2, 2, 2, 2}));
+  EXPECT_TRUE(t1.IsCompleted() && t2.IsCompleted() && t3.IsCompleted() && t4.IsCompleted());
 }
 
 Task<int> Add(int a, int b) {
