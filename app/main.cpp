@@ -6,10 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "app/GameTypes.h"
 #include "app/Transcript.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/RuntimeInitialize.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -32,10 +35,23 @@ void RunUntil(int frames) {
   while (engine::Time::frameCount() < frames && !engine::World::quitting()) engine::World::Step();
 }
 
+// Application load: the load hooks around the first scene, as the engine runs them.
+void Boot(app::Transcript& t, int firstScene, const std::string& firstName) {
+  engine::RuntimeInitialize::RunBeforeFirstScene();
+  const engine::Scene s = firstName.empty() ? engine::SceneManager::LoadSceneNow(firstScene)
+                                            : engine::SceneManager::LoadSceneNow(firstName);
+  engine::RuntimeInitialize::RunAfterFirstScene();
+  std::string persistent;
+  for (engine::GameObject* go : engine::Scene(engine::World::persistentScene()).GetRootGameObjects())
+    persistent += (persistent.empty() ? "" : ", ") + go->name();
+  t.Line("play", fmt::format("booted into {}; persistent objects: {}", s.IsValid() ? s.name() : "nothing",
+                             persistent.empty() ? "none" : persistent));
+}
+
 // The default run: the main menu, then Level 1 through the loading scene.
 void Demo(app::Transcript& t, int totalFrames) {
   const int fps = static_cast<int>(1.f / engine::World::FrameStep() + 0.5f);
-  engine::SceneManager::LoadScene(kMainMenu);
+  Boot(t, kMainMenu, {});
   RunUntil(std::min(totalFrames, 2 * fps));
   if (engine::World::quitting() || engine::Time::frameCount() >= totalFrames) return;
 
@@ -79,6 +95,7 @@ int main(int argc, char** argv) {
   engine::Application::SetDataFolder(data);
   engine::Application::set_isPlaying(true);
   engine::Debug::set_consoleEnabled(false);
+  app::RegisterGameTypes();
   engine::World::Reset();
   engine::PlayerPrefs::Reload();
   engine::Random::InitState(seed);
@@ -89,12 +106,12 @@ int main(int argc, char** argv) {
   transcript->Line("play", fmt::format("data folder {}, seed {}, {} frames at {} fps", data, seed, total, fps));
 
   if (level > 0) {
-    engine::SceneManager::LoadScene(level + 3);
+    Boot(*transcript, level + 3, {});
     RunUntil(total);
   } else if (!scene.empty()) {
     const bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
-    if (numeric) engine::SceneManager::LoadScene(std::stoi(scene));
-    else engine::SceneManager::LoadScene(scene);
+    if (numeric) Boot(*transcript, std::stoi(scene), {});
+    else Boot(*transcript, 0, scene);
     RunUntil(total);
   } else {
     Demo(*transcript, total);

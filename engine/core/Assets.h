@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -61,9 +62,15 @@ class AssetDatabase {
 
 class Resources {
  public:
+  // A component type loads the prefab and answers its component of that type (null without one).
   template <class T>
   static T* Load(std::string_view path) {
-    return dynamic_cast<T*>(AssetDatabase::Load(Prefix(path), &typeid(T), true));
+    if constexpr (std::is_base_of_v<Component, T>) {
+      auto* go = dynamic_cast<GameObject*>(AssetDatabase::Load(Prefix(path), &typeid(GameObject), true));
+      return go ? go->GetComponent<T>() : nullptr;
+    } else {
+      return dynamic_cast<T*>(AssetDatabase::Load(Prefix(path), &typeid(T), true));
+    }
   }
   static Object* Load(std::string_view path) { return AssetDatabase::Load(Prefix(path), nullptr, true); }
   template <class T>

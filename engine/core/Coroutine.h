@@ -5,6 +5,11 @@
 //   Coroutine c = scheduler.Start(owner, Fade(1.f), "Fade");
 //
 // Everything here is main-thread only.
+//
+// g++ 12 trap: a lambda written inside a co_await expression is destroyed twice if it captures by
+// value something with a destructor (std::string, shared_ptr...). Capture by reference there, or
+// name the lambda (or the WaitUntil) in a statement of its own first. Coroutine lambdas keep their
+// captures in the lambda object, not the frame: write coroutines as functions with parameters.
 
 #include <coroutine>
 #include <cstdint>
@@ -47,11 +52,15 @@ struct WaitForSecondsRealtime {
   float seconds = 0.f;
 };
 // Continues once the predicate is true (checked at the await, then at every TickUpdate).
+// These have constructors on purpose: g++ 12 destroys members of an aggregate temporary twice
+// when it is the operand of co_await.
 struct WaitUntil {
+  WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
   std::function<bool()> predicate;
 };
 // Continues once the predicate is false.
 struct WaitWhile {
+  WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
   std::function<bool()> predicate;
 };
 // Resumes in the next TickEndOfFrame.

@@ -6,6 +6,8 @@
 
 #include "engine/core/Coroutine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Time.h"
 #include "engine/core/Task.h"
 
 namespace engine {

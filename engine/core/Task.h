@@ -12,6 +12,9 @@
 // (the type is [[nodiscard]]); hand it to Forget() to let it run on its own.
 // As with every coroutine, a lambda's captures live in the lambda object, not in the frame: pass
 // state as parameters of a coroutine function instead.
+// g++ 12 trap: a lambda written inside a co_await expression is destroyed twice if it captures by
+// value something with a destructor. `co_await RunInBackground([path] {...})` is such a case:
+// use RunInBackground(&Load, path), or name the lambda in a statement of its own first.
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -413,6 +417,17 @@ template <class F>
 auto RunInBackground(F&& work) -> Task<std::invoke_result_t<std::decay_t<F>&>> {
   using R = std::invoke_result_t<std::decay_t<F>&>;
   return RunInBackground<R>(std::function<R()>(std::forward<F>(work)));
+}
+
+// A callable and copies of its arguments: RunInBackground(&LoadFile, path).
+template <class F, class A, class... Rest>
+auto RunInBackground(F&& work, A&& arg, Rest&&... rest)
+    -> Task<std::invoke_result_t<std::decay_t<F>&, std::decay_t<A>&, std::decay_t<Rest>&...>> {
+  using R = std::invoke_result_t<std::decay_t<F>&, std::decay_t<A>&, std::decay_t<Rest>&...>;
+  return RunInBackground<R>(std::function<R()>(
+      [f = std::forward<F>(work), args = std::make_tuple(std::forward<A>(arg), std::forward<Rest>(rest)...)]() mutable {
+        return std::apply(f, args);
+      }));
 }
 
 }  // namespace engine

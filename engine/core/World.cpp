@@ -7,9 +7,11 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/EngineTypes.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Resources.h"
+#include "engine/core/RuntimeInitialize.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 
@@ -74,6 +76,7 @@ struct State {
 
 State& S() {
   static State* s = [] {
+    RegisterEngineTypes();
     auto* st = new State();
     TaskScheduler::SetCurrent(st->tasks.get());
     return st;
@@ -352,6 +355,7 @@ void World::Reset() {
   activeScene_ = 0;
   quitting_ = false;
   for (auto& fn : s.resetHandlers) fn();
+  RuntimeInitialize::Rearm();
   Application::ResetQuit();
   Time::Reset();
   SceneManager::ResetState();

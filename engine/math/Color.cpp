@@ -99,10 +99,8 @@ Color Color::gamma() const {
 std::string Color::ToString() const { return ToString({}); }
 
 std::string Color::ToString(std::string_view format) const {
-  const int d = math_detail::DecimalsOf(format, 3);
-  using math_detail::FormatFixed;
-  return "RGBA(" + FormatFixed(r, d) + ", " + FormatFixed(g, d) + ", " + FormatFixed(b, d) + ", " +
-         FormatFixed(a, d) + ")";
+  auto f = [format](float v) { return math_detail::FormatComponent(v, format, "F3"); };
+  return "RGBA(" + f(r) + ", " + f(g) + ", " + f(b) + ", " + f(a) + ")";
 }
 
 Color Color::Lerp(const Color& a, const Color& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }

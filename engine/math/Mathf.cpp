@@ -1,9 +1,10 @@
 #include "engine/math/Mathf.h"
 
-#include <charconv>
 #include <climits>
 #include <cstdint>
-#include <iostream>
+
+#include "engine/core/Debug.h"
+#include "engine/core/StringFormat.h"
 
 namespace engine {
 
@@ -229,67 +230,11 @@ float Mathf::LinearToGammaSpace(float value) {
 
 namespace math_detail {
 
-std::string FormatFixed(float value, int decimals) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  decimals = decimals < 0 ? 0 : (decimals > 30 ? 30 : decimals);
-
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::fixed);
-  std::string text(buf, res.ptr);
-  bool negative = false;
-  if (!text.empty() && text[0] == '-') {
-    negative = true;
-    text.erase(0, 1);
-  }
-  const size_t dot = text.find('.');
-  std::string digits = dot == std::string::npos ? text : text.substr(0, dot) + text.substr(dot + 1);
-  const size_t intLen = dot == std::string::npos ? text.size() : dot;
-  const size_t keep = intLen + static_cast<size_t>(decimals);
-
-  if (digits.size() > keep) {
-    const bool roundUp = digits[keep] >= '5';
-    digits.resize(keep);
-    size_t carryInto = keep;
-    if (roundUp) {
-      while (carryInto > 0) {
-        char& c = digits[carryInto - 1];
-        if (c == '9') {
-          c = '0';
-          --carryInto;
-        } else {
-          ++c;
-          break;
-        }
-      }
-      if (carryInto == 0) digits.insert(digits.begin(), '1');
-    }
-  } else {
-    digits.append(keep - digits.size(), '0');
-  }
-
-  const size_t newIntLen = digits.size() - static_cast<size_t>(decimals);
-  std::string out = newIntLen == 0 ? std::string("0") : digits.substr(0, newIntLen);
-  if (decimals > 0) out += "." + digits.substr(newIntLen);
-  if (negative && out.find_first_not_of("0.") != std::string::npos) out.insert(out.begin(), '-');
-  return out;
+std::string FormatComponent(float value, std::string_view format, std::string_view fallback) {
+  return FormatFloat(value, format.empty() ? fallback : format);
 }
 
-int DecimalsOf(std::string_view format, int fallback) {
-  if (format.empty()) return fallback;
-  const char kind = format[0];
-  if (kind != 'F' && kind != 'f' && kind != 'N' && kind != 'n') return fallback;
-  if (format.size() == 1) return 2;
-  if (format.size() > 3) return fallback;
-  int n = 0;
-  for (size_t i = 1; i < format.size(); ++i) {
-    if (format[i] < '0' || format[i] > '9') return fallback;
-    n = n * 10 + (format[i] - '0');
-  }
-  return n;
-}
-
-void ReportError(std::string_view message) { std::cerr << "[engine.math] error: " << message << '\n'; }
+void ReportError(std::string_view message) { Debug::LogError(message); }
 
 int SaturatingToInt(double value) {
   if (std::isnan(value)) return 0;

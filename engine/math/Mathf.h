@@ -135,13 +135,10 @@ class Mathf {
 };
 
 namespace math_detail {
-// Fixed-point text of a float: the shortest round-trip digits rounded half away from zero
-// to `decimals` places; a value that rounds to zero prints without a minus sign.
-std::string FormatFixed(float value, int decimals);
-// Decimal places asked for by a .NET-style format ("F3", "N1", "F" = 2); `fallback` for
-// an empty or unsupported format.
-int DecimalsOf(std::string_view format, int fallback);
-// Reports misuse of a maths type (bad index, zero divisor) on the error stream.
+// One component of ToString(format): formatted with the .NET-style `format` ("F3", "0.0"),
+// or with `fallback` when format is empty.
+std::string FormatComponent(float value, std::string_view format, std::string_view fallback);
+// Logs misuse of a maths type (bad index, zero divisor) as an error.
 void ReportError(std::string_view message);
 // Float to int with saturation (NaN gives 0).
 int SaturatingToInt(double value);

@@ -190,11 +190,10 @@ Vector3 Matrix4x4::MultiplyVector(const Vector3& v) const {
 std::string Matrix4x4::ToString() const { return ToString({}); }
 
 std::string Matrix4x4::ToString(std::string_view format) const {
-  const int d = math_detail::DecimalsOf(format, 5);
   std::string out;
   for (int row = 0; row < 4; ++row) {
     for (int col = 0; col < 4; ++col) {
-      out += math_detail::FormatFixed(this->*kFields[row + col * 4], d);
+      out += math_detail::FormatComponent(this->*kFields[row + col * 4], format, "F5");
       out += col < 3 ? '\t' : '\n';
     }
   }

@@ -135,10 +135,8 @@ void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
 std::string Quaternion::ToString() const { return ToString({}); }
 
 std::string Quaternion::ToString(std::string_view format) const {
-  const int d = math_detail::DecimalsOf(format, 5);
-  using math_detail::FormatFixed;
-  return "(" + FormatFixed(x, d) + ", " + FormatFixed(y, d) + ", " + FormatFixed(z, d) + ", " + FormatFixed(w, d) +
-         ")";
+  auto f = [format](float v) { return math_detail::FormatComponent(v, format, "F5"); };
+  return "(" + f(x) + ", " + f(y) + ", " + f(z) + ", " + f(w) + ")";
 }
 
 Quaternion Quaternion::Euler(float ex, float ey, float ez) {

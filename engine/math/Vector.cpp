@@ -23,12 +23,12 @@ int& BadIntIndex(const char* type, int index) {
   return badIntSlot;
 }
 
-std::string Components(std::initializer_list<float> values, int decimals) {
+std::string Components(std::initializer_list<float> values, std::string_view format) {
   std::string out = "(";
   bool first = true;
   for (float v : values) {
     if (!first) out += ", ";
-    out += math_detail::FormatFixed(v, decimals);
+    out += math_detail::FormatComponent(v, format, "F2");
     first = false;
   }
   return out + ")";
@@ -44,8 +44,6 @@ std::string IntComponents(std::initializer_list<int> values) {
   }
   return out + ")";
 }
-
-constexpr int kDefaultDecimals = 2;
 
 // A unit vector orthogonal to a unit vector v.
 Vector3 AnyOrthogonal(const Vector3& v) {
@@ -88,28 +86,30 @@ V MoveTowardsVector(const V& current, const V& target, float maxDistanceDelta) {
   return current + diff / std::sqrt(sqrDist) * maxDistanceDelta;
 }
 
-template <class V>
-float AngleBetween(const V& from, const V& to) {
-  const double denominator =
-      std::sqrt(static_cast<double>(from.sqrMagnitude()) * static_cast<double>(to.sqrMagnitude()));
-  if (denominator < static_cast<double>(V::kEpsilonNormalSqrt)) return 0.0f;
-  double dot = static_cast<double>(V::Dot(from, to)) / denominator;
-  dot = dot < -1.0 ? -1.0 : (dot > 1.0 ? 1.0 : dot);
-  return static_cast<float>(std::acos(dot) * (180.0 / 3.14159265358979323846));
+// Angle in degrees from atan2(|a x b|, a . b) in double: accurate for small angles too.
+float AngleFromParts(double sqrMagProduct, double cross, double dot, double epsilonNormalSqrt) {
+  if (std::sqrt(sqrMagProduct) < epsilonNormalSqrt) return 0.0f;
+  return static_cast<float>(std::atan2(cross, dot) * (180.0 / 3.14159265358979323846));
 }
+
+float AngleBetween(const Vector2& a, const Vector2& b) {
+  const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+  return AngleFromParts((ax * ax + ay * ay) * (bx * bx + by * by), std::fabs(ax * by - ay * bx), ax * bx + ay * by,
+                        Vector2::kEpsilonNormalSqrt);
+}
+
+float AngleBetween(const Vector3& a, const Vector3& b) {
+  const double ax = a.x, ay = a.y, az = a.z, bx = b.x, by = b.y, bz = b.z;
+  const double cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
+  return AngleFromParts((ax * ax + ay * ay + az * az) * (bx * bx + by * by + bz * bz),
+                        std::sqrt(cx * cx + cy * cy + cz * cz), ax * bx + ay * by + az * bz,
+                        Vector3::kEpsilonNormalSqrt);
+}
+
+// Divisor known to be non-zero; INT_MIN / -1 wraps instead of trapping.
+int DivNonZero(int a, int b) { return b == -1 ? math_detail::WrapSub(0, a) : a / b; }
 
 }  // namespace
-
-namespace math_detail {
-int SafeDiv(int a, int b) {
-  if (b == 0) {
-    ReportError("integer vector divided by zero");
-    return 0;
-  }
-  if (b == -1) return WrapSub(0, a);
-  return a / b;
-}
-}  // namespace math_detail
 
 // ---- Vector2 ----
 
@@ -134,9 +134,9 @@ Vector2 Vector2::normalized() const {
   return mag > kEpsilon ? *this / mag : zero();
 }
 
-std::string Vector2::ToString() const { return Components({x, y}, kDefaultDecimals); }
+std::string Vector2::ToString() const { return Components({x, y}, {}); }
 std::string Vector2::ToString(std::string_view format) const {
-  return Components({x, y}, math_detail::DecimalsOf(format, kDefaultDecimals));
+  return Components({x, y}, format);
 }
 
 float Vector2::Distance(const Vector2& a, const Vector2& b) { return (a - b).magnitude(); }
@@ -199,9 +199,9 @@ Vector3 Vector3::normalized() const {
   return mag > kEpsilon ? *this / mag : zero();
 }
 
-std::string Vector3::ToString() const { return Components({x, y, z}, kDefaultDecimals); }
+std::string Vector3::ToString() const { return Components({x, y, z}, {}); }
 std::string Vector3::ToString(std::string_view format) const {
-  return Components({x, y, z}, math_detail::DecimalsOf(format, kDefaultDecimals));
+  return Components({x, y, z}, format);
 }
 
 float Vector3::Distance(const Vector3& a, const Vector3& b) { return (a - b).magnitude(); }
@@ -318,9 +318,9 @@ Vector4 Vector4::normalized() const {
   return mag > kEpsilon ? *this / mag : zero();
 }
 
-std::string Vector4::ToString() const { return Components({x, y, z, w}, kDefaultDecimals); }
+std::string Vector4::ToString() const { return Components({x, y, z, w}, {}); }
 std::string Vector4::ToString(std::string_view format) const {
-  return Components({x, y, z, w}, math_detail::DecimalsOf(format, kDefaultDecimals));
+  return Components({x, y, z, w}, format);
 }
 
 float Vector4::Distance(const Vector4& a, const Vector4& b) { return (a - b).magnitude(); }
@@ -389,6 +389,14 @@ Vector2Int Vector2Int::Max(const Vector2Int& a, const Vector2Int& b) {
   return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)};
 }
 
+Vector2Int operator/(const Vector2Int& a, int d) {
+  if (d == 0) {
+    math_detail::ReportError("Vector2Int divided by zero");
+    return Vector2Int::zero();
+  }
+  return {DivNonZero(a.x, d), DivNonZero(a.y, d)};
+}
+
 Vector2Int Vector2Int::FloorToInt(const Vector2& v) { return {Mathf::FloorToInt(v.x), Mathf::FloorToInt(v.y)}; }
 Vector2Int Vector2Int::CeilToInt(const Vector2& v) { return {Mathf::CeilToInt(v.x), Mathf::CeilToInt(v.y)}; }
 Vector2Int Vector2Int::RoundToInt(const Vector2& v) { return {Mathf::RoundToInt(v.x), Mathf::RoundToInt(v.y)}; }
@@ -437,6 +445,14 @@ Vector3Int Vector3Int::Min(const Vector3Int& a, const Vector3Int& b) {
 }
 Vector3Int Vector3Int::Max(const Vector3Int& a, const Vector3Int& b) {
   return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y), Mathf::Max(a.z, b.z)};
+}
+
+Vector3Int operator/(const Vector3Int& a, int d) {
+  if (d == 0) {
+    math_detail::ReportError("Vector3Int divided by zero");
+    return Vector3Int::zero();
+  }
+  return {DivNonZero(a.x, d), DivNonZero(a.y, d), DivNonZero(a.z, d)};
 }
 
 Vector3Int Vector3Int::FloorToInt(const Vector3& v) {

@@ -47,7 +47,7 @@ struct Vector2 {
   void Normalize() { *this = normalized(); }
   void Scale(const Vector2& s) { x *= s.x; y *= s.y; }
 
-  // "(1.00, 2.00)"; format is a .NET fixed format such as "F3".
+  // "(1.00, 2.00)"; each component formatted with a .NET format such as "F3" or "0.0".
   std::string ToString() const;
   std::string ToString(std::string_view format) const;
 
@@ -129,7 +129,7 @@ struct Vector3 {
   void Normalize() { *this = normalized(); }
   void Scale(const Vector3& s) { x *= s.x; y *= s.y; z *= s.z; }
 
-  // "(1.00, 2.00, 3.00)"; format is a .NET fixed format such as "F3".
+  // "(1.00, 2.00, 3.00)"; each component formatted with a .NET format such as "F3" or "0.0".
   std::string ToString() const;
   std::string ToString(std::string_view format) const;
 
@@ -265,8 +265,6 @@ namespace math_detail {
 constexpr int WrapAdd(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
 constexpr int WrapSub(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b)); }
 constexpr int WrapMul(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b)); }
-// Integer division that never traps: a zero divisor is reported and gives 0; INT_MIN / -1 wraps.
-int SafeDiv(int a, int b);
 }  // namespace math_detail
 
 struct Vector2Int {
@@ -320,9 +318,8 @@ struct Vector2Int {
   friend constexpr Vector2Int operator*(const Vector2Int& a, const Vector2Int& b) { return Scale(a, b); }
   friend constexpr Vector2Int operator*(const Vector2Int& a, int d) { return Scale(a, {d, d}); }
   friend constexpr Vector2Int operator*(int d, const Vector2Int& a) { return Scale(a, {d, d}); }
-  friend Vector2Int operator/(const Vector2Int& a, int d) {
-    return {math_detail::SafeDiv(a.x, d), math_detail::SafeDiv(a.y, d)};
-  }
+  // Never traps: dividing by zero is logged and gives zero; INT_MIN / -1 wraps.
+  friend Vector2Int operator/(const Vector2Int& a, int d);
   friend constexpr bool operator==(const Vector2Int& a, const Vector2Int& b) { return a.x == b.x && a.y == b.y; }
   constexpr Vector2Int& operator+=(const Vector2Int& o) { return *this = *this + o; }
   constexpr Vector2Int& operator-=(const Vector2Int& o) { return *this = *this - o; }
@@ -390,10 +387,8 @@ struct Vector3Int {
   friend constexpr Vector3Int operator*(const Vector3Int& a, const Vector3Int& b) { return Scale(a, b); }
   friend constexpr Vector3Int operator*(const Vector3Int& a, int d) { return Scale(a, {d, d, d}); }
   friend constexpr Vector3Int operator*(int d, const Vector3Int& a) { return Scale(a, {d, d, d}); }
-  friend Vector3Int operator/(const Vector3Int& a, int d) {
-    using namespace math_detail;
-    return {SafeDiv(a.x, d), SafeDiv(a.y, d), SafeDiv(a.z, d)};
-  }
+  // Never traps: dividing by zero is logged and gives zero; INT_MIN / -1 wraps.
+  friend Vector3Int operator/(const Vector3Int& a, int d);
   friend constexpr bool operator==(const Vector3Int& a, const Vector3Int& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
   }

@@ -212,10 +212,12 @@ TEST_F(CoroutineTest, StoredWaitForSecondsIsReusable) {
 
 IEnumerator Conditional(const bool& flag, bool until, Log& log) {
   log.push_back("wait");
+  // Captures too big for std::function's inline buffer: the predicate lives on the heap.
+  const double big = 1.0, bigger = 2.0;
   if (until)
-    co_await WaitUntil{[&flag] { return flag; }};
+    co_await WaitUntil{[&flag, big, bigger] { return flag && big < bigger; }};
   else
-    co_await WaitWhile{[&flag] { return flag; }};
+    co_await WaitWhile{[&flag, big, bigger] { return flag && big < bigger; }};
   log.push_back("done");
 }
 
@@ -431,7 +433,7 @@ IEnumerator StopsItself(CoroutineScheduler& s, Probe& p) {
   co_await NextFrame{};
   s.Stop(p.self);
   p.afterStop = s.IsRunning(p.self) == false;  // runs on to the next suspension
-  co_await NextFrame{};
+  co_await WaitUntil{[] { return true; }};       // already met, but still the end of it
   p.reached = true;
 }
 
@@ -444,6 +446,23 @@ TEST_F(CoroutineTest, RoutineStoppingItselfEndsAtItsNextSuspension) {
   EXPECT_EQ(s.CountFor(&ownerA), 0);
   Frame();
   EXPECT_FALSE(p.reached);
+}
+
+IEnumerator StoppedByItsPredicate(CoroutineScheduler& s, Probe& p) {
+  Guard g(p.destroyed);
+  co_await WaitUntil{[&s, &p, calls = 0]() mutable {
+    if (++calls == 2) s.Stop(p.self);
+    return false;
+  }};
+  p.reached = true;
+}
+
+TEST_F(CoroutineTest, PredicateStoppingItsOwnRoutineEndsIt) {
+  p.self = s.Start(&ownerA, StoppedByItsPredicate(s, p));
+  Frame();
+  EXPECT_EQ(p.destroyed, 1);
+  EXPECT_FALSE(p.reached);
+  EXPECT_EQ(s.Count(), 0);
 }
 
 IEnumerator StopsItsOwner(CoroutineScheduler& s, const void* owner, Probe& p, Log& log) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <latch>
@@ -451,6 +452,16 @@ TEST_F(TaskTest, BackgroundResultArrivesOnTheMainThreadTick) {
   EXPECT_EQ(t.Result(), 42);
   EXPECT_EQ(resumedOn, std::this_thread::get_id());
   EXPECT_NE(workerId, std::this_thread::get_id());
+}
+
+size_t CountChars(std::string text, char c) { return static_cast<size_t>(std::count(text.begin(), text.end(), c)); }
+
+Task<size_t> CountOnWorker(std::string text) { co_return co_await RunInBackground(&CountChars, std::move(text), 'a'); }
+
+TEST_F(TaskTest, BackgroundWorkWithArguments) {
+  Task<size_t> t = CountOnWorker(std::string(100, 'a') + "bc");
+  TickUntilDone(t);
+  EXPECT_EQ(t.Result(), 100u);
 }
 
 TEST_F(TaskTest, BackgroundErrorsAndVoidWork) {

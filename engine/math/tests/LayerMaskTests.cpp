@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "engine/core/Debug.h"
 #include "engine/core/LayerMask.h"
 
 namespace engine {
@@ -39,8 +40,12 @@ TEST_F(LayerMaskTest, GetMaskIgnoresUnknownNames) {
 TEST_F(LayerMaskTest, ProjectTableReplacesTheDefault) {
   EXPECT_TRUE(LayerMask::SetLayerName(8, "Player"));
   EXPECT_TRUE(LayerMask::SetLayerName(31, "Top"));
-  EXPECT_FALSE(LayerMask::SetLayerName(32, "TooFar"));
-  EXPECT_FALSE(LayerMask::SetLayerName(-1, "Negative"));
+  {
+    LogCapture log;
+    EXPECT_FALSE(LayerMask::SetLayerName(32, "TooFar"));
+    EXPECT_FALSE(LayerMask::SetLayerName(-1, "Negative"));
+    EXPECT_EQ(log.Count(LogType::Error), 2);
+  }
   EXPECT_EQ(LayerMask::NameToLayer("Player"), 8);
   EXPECT_EQ(LayerMask::GetMask({"Player", "Top"}), static_cast<int>((1u << 8) | (1u << 31)));
   EXPECT_EQ(LayerMask::NameToLayer("TooFar"), -1);

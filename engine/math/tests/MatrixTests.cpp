@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Debug.h"
 #include "engine/math/Matrix4x4.h"
 
 namespace engine {
@@ -82,13 +83,15 @@ TEST(Matrix4x4Layout, ColumnMajorAccess) {
   EXPECT_EQ(m.m31, 2.0f);
   m.SetColumn(2, Vector4(0, 0, 0, 0));
   EXPECT_EQ(m.m22, 0.0f);
-  // Bad indices are reported and harmless.
+  // Bad indices are logged and harmless.
+  LogCapture log;
   EXPECT_EQ(m[16], 0.0f);
   EXPECT_TRUE(m.GetColumn(4) == Vector4::zero());
   const Matrix4x4 before = m;
   m.SetRow(-1, Vector4::one());
   m(4, 0) = 1;
   EXPECT_TRUE(m == before);
+  EXPECT_EQ(log.Count(LogType::Error), 4);
 }
 
 TEST(Matrix4x4Ops, TransposeDeterminantSingular) {

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Debug.h"
 #include "engine/math/Random.h"
 
 namespace engine {
@@ -63,8 +64,10 @@ TEST_F(RandomTest, StateSaveAndRestoreRepeats) {
   Random::set_state(s);
   EXPECT_EQ(Random::value(), a);
   EXPECT_EQ(Random::Range(-50, 50), b);
+  LogCapture log;
   Random::set_state({0, 0, 0, 0});  // rejected
   EXPECT_NE(Random::state(), (Random::State{0, 0, 0, 0}));
+  EXPECT_TRUE(log.Contains(LogType::Error, "all-zero state"));
 }
 
 TEST_F(RandomTest, IntRangeExcludesMaxAndSwapsLikeTheEngine) {
@@ -170,10 +173,13 @@ TEST(SystemRandom, BoundsAndBadArguments) {
     ASSERT_LT(f, 1.0f);
   }
   EXPECT_EQ(seen.size(), 6u);
+  LogCapture log;
   EXPECT_EQ(r.Next(0), 0);
-  EXPECT_EQ(r.Next(-1), 0);     // reported
-  EXPECT_EQ(r.Next(5, 3), 5);   // reported
   EXPECT_EQ(r.Next(4, 4), 4);
+  EXPECT_EQ(log.Count(), 0);
+  EXPECT_EQ(r.Next(-1), 0);
+  EXPECT_EQ(r.Next(5, 3), 5);
+  EXPECT_EQ(log.Count(LogType::Error), 2);
   std::array<std::uint8_t, 7> bytes1{}, bytes2{};
   SystemRandom(9).NextBytes(bytes1);
   SystemRandom(9).NextBytes(bytes2);

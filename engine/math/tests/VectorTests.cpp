@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sstream>
 #include <unordered_set>
 
+#include "engine/core/Debug.h"
+#include "engine/core/StringFormat.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
@@ -182,10 +185,13 @@ TEST(VectorOps, ArithmeticAndIndexing) {
   EXPECT_EQ(v[0], 2.0f);
   v[2] = 7;
   EXPECT_EQ(v.z, 7.0f);
-  // A bad index reads 0 and writes nowhere.
+  // A bad index is logged, reads 0 and writes nowhere.
+  LogCapture log;
   EXPECT_EQ(v[3], 0.0f);
   v[-1] = 99;
   EXPECT_EQ(v, Vector3(2, 3, 7));
+  EXPECT_EQ(log.Count(LogType::Error), 2);
+  EXPECT_TRUE(log.Contains("Vector3 index out of range: 3"));
 }
 
 TEST(VectorText, PrintsLikeTheEngine) {
@@ -203,6 +209,9 @@ TEST(VectorText, PrintsLikeTheEngine) {
       {Vector3(Mathf::Infinity, 0, 0).ToString(), "(Infinity, 0.00, 0.00)"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
+  EXPECT_EQ(StringFormat("at {0} / {0:F1} / {1}", Vector3(1, 2, 3), Vector2Int(7, 8)),
+            "at (1.00, 2.00, 3.00) / (1.0, 2.0, 3.0) / (7, 8)");
+  EXPECT_EQ(Vector2(1.5f, 2).ToString("0.0"), "(1.5, 2.0)");
   std::ostringstream os;
   os << Vector3(0, 1, 0) << " " << Vector2Int(4, 5);
   EXPECT_EQ(os.str(), "(0.00, 1.00, 0.00) (4, 5)");
@@ -214,7 +223,11 @@ TEST(VectorInt, ArithmeticRoundingAndDistance) {
   EXPECT_EQ(Vector2Int(1, 2) * 3, Vector2Int(3, 6));
   EXPECT_EQ(Vector3Int(1, 2, 3) * Vector3Int(2, 2, 2), Vector3Int(2, 4, 6));
   EXPECT_EQ(Vector3Int(7, -7, 8) / 2, Vector3Int(3, -3, 4));
-  EXPECT_EQ(Vector3Int(7, 7, 7) / 0, Vector3Int::zero());  // reported, no trap
+  {
+    LogCapture log;
+    EXPECT_EQ(Vector3Int(7, 7, 7) / 0, Vector3Int::zero());  // logged, no trap
+    EXPECT_EQ(log.Count(LogType::Error), 1);
+  }
   EXPECT_EQ(Vector2Int(INT_MIN, 4) / -1, Vector2Int(INT_MIN, -4));
   EXPECT_FLOAT_EQ(Vector2Int(3, 4).magnitude(), 5.0f);
   EXPECT_EQ(Vector2Int(3, 4).sqrMagnitude(), 25);

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace app {
+
+// Registers every game subsystem's types and load hooks.
+void RegisterGameTypes();
+
+}  // namespace app

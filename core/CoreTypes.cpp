@@ -1,0 +1,15 @@
+#include "core/CoreTypes.h"
+
+namespace game {
+
+void RegisterCoreTypes() {
+  static const bool once = [] {
+    RegisterServiceTypes();
+    RegisterHubTypes();
+    RegisterLevelTypes();
+    return true;
+  }();
+  (void)once;
+}
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#pragma once
+// Registers the core subsystem's component and asset types and its load hooks.
+
+namespace game {
+
+void RegisterCoreTypes();
+// Groups of the core subsystem, each defined beside its classes.
+void RegisterServiceTypes();
+void RegisterHubTypes();
+void RegisterLevelTypes();
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#pragma once
+// Contract of the text-line hub: libraries of lines by kind, and the event carrying each shown line.
+#include <string>
+#include <typeindex>
+
+#include "core/IGameService.h"
+#include "engine/core/Event.h"
+
+namespace game {
+
+// A library of lines: a shown line is resolved to localized text and passed to LineShown's listeners.
+class TextLibrary {
+ public:
+  virtual ~TextLibrary() = default;
+  virtual void Show(int lineId) = 0;
+  virtual void Show(int lineId, const std::string& argument) = 0;
+};
+
+class EventsMonitorHub : public virtual IGameService {
+ public:
+  virtual engine::Event<const std::string&>& LineShown() = 0;
+  // The library of that kind, or null.
+  template <class Library>
+  Library* Get() {
+    return dynamic_cast<Library*>(GetLibrary(std::type_index(typeid(Library))));
+  }
+  virtual TextLibrary* GetLibrary(std::type_index kind) = 0;
+};
+
+}  // namespace game

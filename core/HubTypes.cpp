@@ -1,0 +1,7 @@
+#include "core/CoreTypes.h"
+
+namespace game {
+
+void RegisterHubTypes() {}
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#include "engine/core/EngineTypes.h"
+
+#include "engine/core/Assets.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+
+void RegisterCoreTypes() {
+  TypeRegistry::Register<Transform>("Transform");
+  TypeRegistry::Register<TextAsset>("TextAsset");
+  TypeRegistry::Register<ScriptableObject>("ScriptableObject");
+}
+
+void RegisterEngineTypes() {
+  static const bool once = [] {
+    RegisterCoreTypes();
+    RegisterPhysicsTypes();
+    RegisterAnimationTypes();
+    RegisterRenderTypes();
+    return true;
+  }();
+  (void)once;
+}
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+// Registers the engine's own component and asset types by name, once per process.
+
+namespace engine {
+
+void RegisterEngineTypes();
+// One per engine area, called by RegisterEngineTypes.
+void RegisterCoreTypes();
+void RegisterPhysicsTypes();
+void RegisterAnimationTypes();
+void RegisterRenderTypes();
+
+}  // namespace engine

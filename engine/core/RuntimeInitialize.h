@@ -1,0 +1,28 @@
+#pragma once
+// Static routines the engine runs when the application loads, registered by name.
+#include <string>
+
+namespace engine {
+
+enum class RuntimeInitializeLoadType {
+  AfterSceneLoad = 0,
+  BeforeSceneLoad = 1,
+  AfterAssembliesLoaded = 2,
+  BeforeSplashScreen = 3,
+  SubsystemRegistration = 4,
+};
+
+class RuntimeInitialize {
+ public:
+  // Registering the same name twice keeps the first registration.
+  static void Register(RuntimeInitializeLoadType when, std::string name, void (*routine)());
+  // Runs the routines of one load type in registration order, once per application run.
+  static void Run(RuntimeInitializeLoadType when);
+  // The load sequence up to the first scene (subsystem registration to before-scene-load).
+  static void RunBeforeFirstScene();
+  static void RunAfterFirstScene() { Run(RuntimeInitializeLoadType::AfterSceneLoad); }
+  // A new application run: every routine may run again (world resets call this).
+  static void Rearm();
+};
+
+}  // namespace engine

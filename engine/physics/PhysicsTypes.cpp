@@ -1,0 +1,7 @@
+#include "engine/core/EngineTypes.h"
+
+namespace engine {
+
+void RegisterPhysicsTypes() {}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/core/EngineTypes.h"
+
+namespace engine {
+
+void RegisterRenderTypes() {}
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#pragma once
+// Interface languages, in the engine's system-language numbering.
+
+namespace game {
+
+enum class GameLanguage : int {
+  English = 10,
+};
+
+}  // namespace game
