@@ -8,6 +8,7 @@
 
 #include "app/GameTypes.h"
 #include "app/Transcript.h"
+#include "core/GameManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -101,6 +102,11 @@ int main(int argc, char** argv) {
   engine::Random::InitState(seed);
 
   auto transcript = std::make_unique<app::Transcript>(stdout, ParseLevel(logLevel));
+  const int anchorWatch = engine::SceneManager::sceneLoaded().Add([&](engine::Scene s, engine::LoadSceneMode) {
+    if (game::GameManager* gm = game::GameManager::Instance())
+      transcript->Line("level", fmt::format("{} anchored by {} (level {})", s.name(), gm->gameObject()->name(),
+                                            game::GameManager::CurrentLevelNumber()));
+  });
   const int fps = static_cast<int>(1.f / engine::World::FrameStep() + 0.5f);
   const int total = frames > 0 ? frames : static_cast<int>(seconds * static_cast<float>(fps) + 0.5f);
   transcript->Line("play", fmt::format("data folder {}, seed {}, {} frames at {} fps", data, seed, total, fps));
@@ -117,6 +123,7 @@ int main(int argc, char** argv) {
     Demo(*transcript, total);
   }
 
+  engine::SceneManager::sceneLoaded().Remove(anchorWatch);
   engine::World::Shutdown();
   transcript->Line("play", fmt::format("frames run: {} ({:.2f} s simulated), errors logged: {}",
                                        engine::Time::frameCount(), engine::Time::unscaledTime(), transcript->errors()));

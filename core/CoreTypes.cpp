@@ -7,6 +7,7 @@ void RegisterCoreTypes() {
     RegisterServiceTypes();
     RegisterHubTypes();
     RegisterLevelTypes();
+    RegisterSpawnTypes();
     return true;
   }();
   (void)once;

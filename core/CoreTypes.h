@@ -8,5 +8,6 @@ void RegisterCoreTypes();
 void RegisterServiceTypes();
 void RegisterHubTypes();
 void RegisterLevelTypes();
+void RegisterSpawnTypes();
 
 }  // namespace game

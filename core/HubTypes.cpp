@@ -1,7 +1,13 @@
 #include "core/CoreTypes.h"
+#include "core/GameEvent.h"
+#include "core/GameEventAssetListener.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace game {
 
-void RegisterHubTypes() {}
+void RegisterHubTypes() {
+  engine::TypeRegistry::Register<GameEvent>("GameEvent");
+  engine::TypeRegistry::Register<GameEventAssetListener>("GameEventAssetListener");
+}
 
 }  // namespace game

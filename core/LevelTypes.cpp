@@ -1,7 +1,9 @@
 #include "core/CoreTypes.h"
+#include "core/GameManager.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace game {
 
-void RegisterLevelTypes() {}
+void RegisterLevelTypes() { engine::TypeRegistry::Register<GameManager>("GameManager"); }
 
 }  // namespace game

@@ -1,8 +1,12 @@
 #pragma once
 // The one persistence interface: text values by save key, records as engine JSON.
+#include <algorithm>
+#include <charconv>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/JsonUtility.h"
@@ -51,5 +55,93 @@ class ISaveStore {
   template <class T>
   static std::optional<T> LoadRecord(SaveKey key, const std::string& text);
 };
+
+namespace detail {
+
+inline std::string_view TrimSavedText(std::string_view s) {
+  constexpr std::string_view kSpace = " \t\n\r\v\f";
+  const size_t first = s.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
+}
+
+inline std::string SavedTextExcerpt(std::string_view s) {
+  return s.size() > 60 ? std::string(s.substr(0, 60)) + "..." : std::string(s);
+}
+
+// Text to T as the class library's general conversion does, with invariant digits: surrounding white
+// space is ignored, numbers must be whole text and in range, booleans read "true"/"false" in any case
+// and also the flag texts "1" and "0".
+template <class T>
+std::optional<T> ConvertSavedText(std::string_view text) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return std::string(text);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    const std::string_view t = TrimSavedText(text);
+    auto is = [t](std::string_view word) {
+      return t.size() == word.size() && std::equal(t.begin(), t.end(), word.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+             });
+    };
+    if (is("true") || t == "1") return true;
+    if (is("false") || t == "0") return false;
+    return std::nullopt;
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    std::string_view t = TrimSavedText(text);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    if (t.empty() || t.front() == '+') return std::nullopt;
+    T value{};
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (error != std::errc() || end != t.data() + t.size()) return std::nullopt;
+    return value;
+  } else {
+    static_assert(sizeof(T) == 0, "GetValue reads text, booleans and numbers");
+  }
+}
+
+inline void LogUnreadableRecord(SaveKey key, std::string_view text, std::string_view problem) {
+  engine::Debug::LogError("ISaveStore.Load: the record stored under '" + SaveKeyName(key) + "' " +
+                          std::string(problem) + "; read as absent, the stored text is left as it is (" +
+                          SavedTextExcerpt(text) + ")");
+}
+
+}  // namespace detail
+
+template <class T>
+std::optional<T> ISaveStore::GetValue(SaveKey key, bool decrypt) {
+  std::optional<std::string> text = GetString(key, decrypt);
+  if (!text) return std::nullopt;
+  std::optional<T> value = detail::ConvertSavedText<T>(*text);
+  if (!value)
+    engine::Debug::LogError("ISaveStore.GetValue: the value stored under '" + SaveKeyName(key) + "' (" +
+                            detail::SavedTextExcerpt(*text) +
+                            ") does not convert to the requested type; read as absent");
+  return value;
+}
+
+template <class T>
+std::optional<T> ISaveStore::LoadRecord(SaveKey key, const std::string& text) {
+  engine::Json j = engine::Json::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    detail::LogUnreadableRecord(key, text, "is not a JSON object");
+    return std::nullopt;
+  }
+  // Members missing from the text keep their defaults; a member of the wrong type makes the whole
+  // record unreadable rather than silently reset.
+  std::vector<std::string> errors;
+  T record{};
+  try {
+    engine::Archive archive(engine::Archive::Mode::Read, j, &engine::SceneIO::InstanceIdReferences(), &errors);
+    record.Serialize(archive);
+  } catch (const std::exception& e) {
+    detail::LogUnreadableRecord(key, text, std::string("cannot be read: ") + e.what());
+    return std::nullopt;
+  }
+  if (!errors.empty()) {
+    detail::LogUnreadableRecord(key, text, "does not match the record: " + errors.front());
+    return std::nullopt;
+  }
+  return record;
+}
 
 }  // namespace game

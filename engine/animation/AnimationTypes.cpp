@@ -1,7 +1,17 @@
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/core/EngineTypes.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace engine {
 
-void RegisterAnimationTypes() {}
+void RegisterAnimationTypes() {
+  TypeRegistry::Register<Animator>("Animator");
+  TypeRegistry::Register<Animation>("Animation");
+  TypeRegistry::Register<AnimatorController>("AnimatorController");
+  TypeRegistry::Register<AnimationClip>("AnimationClip");
+}
 
 }  // namespace engine

@@ -202,6 +202,24 @@ Object* AssetDatabase::Load(std::string_view path, const std::type_info* wanted,
   return raw;
 }
 
+Object* AssetDatabase::LoadUncached(std::string_view path, const std::type_info* wanted) {
+  std::optional<std::string> resolved = Resolve(path, wanted);
+  if (!resolved) {
+    Debug::LogError("Asset not found: '" + std::string(path) + "'");
+    return nullptr;
+  }
+  const LoaderEntry* loader = LoaderFor(*resolved);
+  std::optional<std::string> text = ReadText(*resolved);
+  if (!loader || !text) {
+    Debug::LogError("Asset '" + *resolved + "' cannot be read");
+    return nullptr;
+  }
+  std::unique_ptr<Object> obj = loader->load(*resolved, *text);
+  if (!obj) return nullptr;
+  if (dynamic_cast<GameObject*>(obj.get())) return obj.release();  // owned by the asset scene
+  return World::Adopt(std::move(obj));
+}
+
 std::vector<Object*> AssetDatabase::LoadAll(std::string_view folder, const std::type_info* wanted) {
   std::vector<Object*> out;
   std::optional<std::string> clean = Clean(folder);

@@ -48,6 +48,9 @@ class AssetDatabase {
   // (or of another type than wanted); the reason is logged unless `quiet`.
   static Object* Load(std::string_view path, const std::type_info* wanted = nullptr, bool quiet = false);
   static std::vector<Object*> LoadAll(std::string_view folder, const std::type_info* wanted = nullptr);
+  // A fresh copy that the cache does not hold (Addressables keeps its own): owned by the world, a prefab by
+  // the asset scene; end it with World::DestroyNow. Null (logged) when missing or unreadable.
+  static Object* LoadUncached(std::string_view path, const std::type_info* wanted = nullptr);
   static std::string PathOf(const Object* asset);
   static bool IsAsset(const Object* o);
   // Drops one cached asset (it is destroyed).

@@ -2,6 +2,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/QualitySettings.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {
@@ -10,6 +11,7 @@ void RegisterCoreTypes() {
   TypeRegistry::Register<Transform>("Transform");
   TypeRegistry::Register<TextAsset>("TextAsset");
   TypeRegistry::Register<ScriptableObject>("ScriptableObject");
+  TypeRegistry::Register<RenderPipelineAsset>("RenderPipelineAsset");
 }
 
 void RegisterEngineTypes() {
@@ -18,6 +20,10 @@ void RegisterEngineTypes() {
     RegisterPhysicsTypes();
     RegisterAnimationTypes();
     RegisterRenderTypes();
+    RegisterInputTypes();
+    RegisterUiTypes();
+    RegisterAddressablesTypes();
+    RegisterAudioTypes();
     return true;
   }();
   (void)once;

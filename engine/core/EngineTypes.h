@@ -9,5 +9,9 @@ void RegisterCoreTypes();
 void RegisterPhysicsTypes();
 void RegisterAnimationTypes();
 void RegisterRenderTypes();
+void RegisterInputTypes();
+void RegisterUiTypes();
+void RegisterAddressablesTypes();
+void RegisterAudioTypes();
 
 }  // namespace engine

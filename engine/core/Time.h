@@ -14,7 +14,7 @@ struct TimeState {
 class Time {
  public:
   // Scaled step of the current frame (inside FixedUpdate: the fixed step).
-  static float deltaTime() { return s_.inFixed ? s_.fixedDeltaTime * s_.timeScale : s_.deltaTime; }
+  static float deltaTime() { return s_.inFixed ? s_.fixedDeltaTime : s_.deltaTime; }
   static float unscaledDeltaTime() { return s_.inFixed ? s_.fixedDeltaTime : s_.unscaledDeltaTime; }
   static float smoothDeltaTime() { return s_.smoothDeltaTime; }
   static float fixedDeltaTime() { return s_.fixedDeltaTime; }

@@ -193,7 +193,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
       set_localScale(worldScale);
     }
   }
-  hasChanged = true;
+  MarkChanged();
   for (auto& c : go->components()) World::Guard([&] { c->OnTransformParentChanged(); });
   const bool nowActive = go->activeInHierarchy();
   if (wasActive && !nowActive) World::DeactivateHierarchy(go);
@@ -209,6 +209,7 @@ void Transform::Serialize(Archive& a) {
     localRotation_ = Quaternion::Euler(e);
   }
   a("localScale", localScale_);
+  if (a.reading()) MarkChanged();
 }
 
 }  // namespace engine

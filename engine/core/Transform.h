@@ -17,11 +17,11 @@ class Transform final : public Component {
   Transform() = default;
 
   Vector3 localPosition() const { return localPosition_; }
-  void set_localPosition(const Vector3& v) { localPosition_ = v; hasChanged = true; }
+  void set_localPosition(const Vector3& v) { localPosition_ = v; MarkChanged(); }
   Quaternion localRotation() const { return localRotation_; }
-  void set_localRotation(const Quaternion& q) { localRotation_ = q.normalized(); hasChanged = true; }
+  void set_localRotation(const Quaternion& q) { localRotation_ = q.normalized(); MarkChanged(); }
   Vector3 localScale() const { return localScale_; }
-  void set_localScale(const Vector3& v) { localScale_ = v; hasChanged = true; }
+  void set_localScale(const Vector3& v) { localScale_ = v; MarkChanged(); }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void set_localEulerAngles(const Vector3& e) { set_localRotation(Quaternion::Euler(e)); }
 
@@ -95,6 +95,15 @@ class Transform final : public Component {
   Vector3 localScale_ = Vector3::one();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // A global clock ticks at every change of any transform's local pose or parent; each transform
+  // keeps the tick of its last change, so a world pose is unchanged while no stamp up its parent
+  // chain is newer than the time it was read (physics uses this to notice moved colliders).
+  static inline uint64_t changeClock_ = 0;
+  uint64_t changeStamp_ = 0;
+  void MarkChanged() {
+    hasChanged = true;
+    changeStamp_ = ++changeClock_;
+  }
 };
 
 }  // namespace engine

@@ -22,6 +22,14 @@ struct TypeInfo {
   std::function<std::unique_ptr<Object>()> create;  // empty for abstract types
   std::unordered_map<std::string, std::function<void(Object*)>> methods;
   std::unordered_map<std::string, std::function<IEnumerator(Object*, const std::any&)>> coroutines;
+  // One-argument methods (inspector-bound events), by name: one slot per argument type.
+  struct ArgMethods {
+    std::function<void(Object*, float)> withFloat;
+    std::function<void(Object*, int)> withInt;
+    std::function<void(Object*, bool)> withBool;
+    std::function<void(Object*, const std::string&)> withString;
+  };
+  std::unordered_map<std::string, ArgMethods> argMethods;
 };
 
 // Collects a type's named methods; Reflect functions of base classes may add to it too.
@@ -33,6 +41,24 @@ class TypeBuilder {
   TypeBuilder& Method(std::string name, void (U::*fn)()) {
     static_assert(std::is_base_of_v<U, T>);
     info_.methods[std::move(name)] = [fn](Object* o) { (static_cast<T*>(o)->*fn)(); };
+    return *this;
+  }
+  // A method taking one float, int, bool or string (overloads may share a name).
+  template <class U, class A>
+  TypeBuilder& Method(std::string name, void (U::*fn)(A)) {
+    static_assert(std::is_base_of_v<U, T>);
+    using Arg = std::remove_cvref_t<A>;
+    TypeInfo::ArgMethods& slot = info_.argMethods[std::move(name)];
+    if constexpr (std::is_same_v<Arg, float>)
+      slot.withFloat = [fn](Object* o, float v) { (static_cast<T*>(o)->*fn)(v); };
+    else if constexpr (std::is_same_v<Arg, int>)
+      slot.withInt = [fn](Object* o, int v) { (static_cast<T*>(o)->*fn)(v); };
+    else if constexpr (std::is_same_v<Arg, bool>)
+      slot.withBool = [fn](Object* o, bool v) { (static_cast<T*>(o)->*fn)(v); };
+    else if constexpr (std::is_same_v<Arg, std::string>)
+      slot.withString = [fn](Object* o, const std::string& v) { (static_cast<T*>(o)->*fn)(v); };
+    else
+      static_assert(sizeof(A) == 0, "one-argument methods take a float, int, bool or std::string");
     return *this;
   }
   template <class U>
@@ -81,6 +107,7 @@ class TypeRegistry {
     }
     info.methods.clear();
     info.coroutines.clear();
+    info.argMethods.clear();
     if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
       TypeBuilder<T> b(info);
       T::Reflect(b);

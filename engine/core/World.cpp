@@ -417,7 +417,9 @@ void World::UnloadSceneNow(int handle, bool keepRecord) {
   SceneData* d = FindScene(handle);
   if (!d) return;
   // Roots may change while objects are destroyed: take one at a time.
+  d->unloading = true;
   while (!d->roots.empty()) DestroyNow(d->roots.back());
+  d->unloading = false;
   d->loaded = false;
   if (keepRecord) return;
   ForgetScene(handle);

@@ -22,6 +22,7 @@ struct SceneData {
   std::string path;
   int buildIndex = -1;
   bool loaded = false;
+  bool unloading = false;  // UnloadSceneNow is destroying its objects
   std::vector<GameObject*> roots;
 };
 

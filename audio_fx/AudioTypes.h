@@ -1,0 +1,8 @@
+#pragma once
+// Registers the audio subsystem's component and asset types and its service links.
+
+namespace game {
+
+void RegisterAudioTypes();
+
+}  // namespace game

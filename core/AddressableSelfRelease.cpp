@@ -1,0 +1,9 @@
+#include "core/AddressableSelfRelease.h"
+
+#include "engine/addressables/Addressables.h"
+
+namespace game {
+
+void AddressableSelfRelease::Release() { engine::Addressables::ReleaseInstance(gameObject()); }
+
+}  // namespace game

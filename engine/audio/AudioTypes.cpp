@@ -1,0 +1,21 @@
+#include <filesystem>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Assets.h"
+#include "engine/core/EngineTypes.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+
+void RegisterAudioTypes() {
+  TypeRegistry::Register<AudioMixer>("AudioMixer");
+  TypeRegistry::Register<AudioMixerGroup>("AudioMixerGroup");
+  AssetDatabase::RegisterLoader(
+      ".mixer",
+      [](const std::string& path, const std::string& text) -> std::unique_ptr<Object> {
+        return AudioMixer::Parse(std::filesystem::path(path).stem().string(), text);
+      },
+      typeid(AudioMixer));
+}
+
+}  // namespace engine

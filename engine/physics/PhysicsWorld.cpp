@@ -1,0 +1,620 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+constexpr int kMaxCellsPerProxy = 64;
+constexpr int kCellLimit = 1 << 20;
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsZero(const Vector3& v) { return v.x == 0.f && v.y == 0.f && v.z == 0.f; }
+bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// The newest change stamp on the transform's parent chain.
+uint64_t ChainStamp(const Transform* t) {
+  uint64_t s = 0;
+  for (; t; t = t->parent_) s = std::max(s, t->changeStamp_);
+  return s;
+}
+
+uint64_t PairKey(int lowId, int highId) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(lowId)) << 32) | static_cast<uint32_t>(highId);
+}
+
+Vector3 MaskPosition(const Rigidbody* rb, Vector3 v) {
+  if (rb->FrozenPosition(0)) v.x = 0.f;
+  if (rb->FrozenPosition(1)) v.y = 0.f;
+  if (rb->FrozenPosition(2)) v.z = 0.f;
+  return v;
+}
+
+Vector3 MaskRotation(const Rigidbody* rb, Vector3 v) {
+  if (rb->FrozenRotation(0)) v.x = 0.f;
+  if (rb->FrozenRotation(1)) v.y = 0.f;
+  if (rb->FrozenRotation(2)) v.z = 0.f;
+  return v;
+}
+
+Vector3 Divide(const Vector3& v, const Vector3& d) { return {v.x / d.x, v.y / d.y, v.z / d.z}; }
+
+Vector3 BodyVelocity(const Rigidbody* rb) {
+  if (!rb) return Vector3::zero();
+  return rb->isKinematic_ ? rb->kinematicVelocity_ : rb->velocity_;
+}
+
+}  // namespace
+
+PhysicsWorld& PhysicsWorld::Get() {
+  // Never destroyed: the frame loop's hook may outlive static destruction order.
+  static PhysicsWorld* const world = [] {
+    auto* w = new PhysicsWorld();
+    World::AddHook(World::Phase::FixedStep, [w] { w->Step(); });
+    World::OnReset([w] { w->Reset(); });
+    return w;
+  }();
+  return *world;
+}
+
+PhysicsWorld::PhysicsWorld() { Reset(); }
+
+void PhysicsWorld::Reset() {
+  // Objects are gone by now; whatever is still registered is dropped without messages.
+  for (Proxy& p : proxies_)
+    if (p.collider) p.collider->proxy_ = -1;
+  for (Rigidbody* rb : bodies_) rb->bodyIndex_ = -1;
+  proxies_.clear();
+  freeProxies_.clear();
+  large_.clear();
+  cells_.clear();
+  liveProxies_ = 0;
+  gridEmpty_ = true;
+  bodies_.clear();
+  pairs_.clear();
+  freePairs_.clear();
+  pairIndex_.clear();
+  leaving_.clear();
+  dispatchDepth_ = 0;
+  anyDirty_ = false;
+  ++bodyEpoch_;
+  syncedClock_ = Transform::changeClock_;
+  gravity = Vector3(0.f, -9.81f, 0.f);
+  queriesHitTriggers = true;
+  bounceThreshold = 2.f;
+  std::fill(std::begin(ignoreLayers), std::end(ignoreLayers), 0u);
+}
+
+// --- proxies and the grid ----------------------------------------------------
+
+uint64_t PhysicsWorld::CellKey(int x, int y, int z) {
+  auto part = [](int v) { return static_cast<uint64_t>(v + kCellLimit) & 0x1FFFFFull; };
+  return (part(x) << 42) | (part(y) << 21) | part(z);
+}
+
+void PhysicsWorld::CellRange(const Vector3& mn, const Vector3& mx, int c0[3], int c1[3]) const {
+  auto cell = [](float v) {
+    const float f = std::floor(v / kCellSize);
+    return static_cast<int>(std::clamp(f, static_cast<float>(-kCellLimit), static_cast<float>(kCellLimit - 1)));
+  };
+  c0[0] = cell(mn.x); c0[1] = cell(mn.y); c0[2] = cell(mn.z);
+  c1[0] = cell(mx.x); c1[1] = cell(mx.y); c1[2] = cell(mx.z);
+}
+
+void PhysicsWorld::Place(Proxy& p) {
+  const int index = static_cast<int>(&p - proxies_.data());
+  int c0[3], c1[3];
+  CellRange(p.min, p.max, c0, c1);
+  const long long count =
+      static_cast<long long>(c1[0] - c0[0] + 1) * (c1[1] - c0[1] + 1) * static_cast<long long>(c1[2] - c0[2] + 1);
+  if (count > kMaxCellsPerProxy) {
+    p.place = Proxy::Place::Large;
+    large_.push_back(index);
+    return;
+  }
+  p.place = Proxy::Place::Grid;
+  std::copy(c0, c0 + 3, p.cell0);
+  std::copy(c1, c1 + 3, p.cell1);
+  for (int x = c0[0]; x <= c1[0]; ++x)
+    for (int y = c0[1]; y <= c1[1]; ++y)
+      for (int z = c0[2]; z <= c1[2]; ++z) cells_[CellKey(x, y, z)].push_back(index);
+  if (gridEmpty_) {
+    gridMin_ = p.min;
+    gridMax_ = p.max;
+    gridEmpty_ = false;
+  } else {
+    gridMin_ = Vector3::Min(gridMin_, p.min);
+    gridMax_ = Vector3::Max(gridMax_, p.max);
+  }
+}
+
+void PhysicsWorld::Unplace(Proxy& p, int index) {
+  if (p.place == Proxy::Place::Large) {
+    std::erase(large_, index);
+  } else if (p.place == Proxy::Place::Grid) {
+    for (int x = p.cell0[0]; x <= p.cell1[0]; ++x)
+      for (int y = p.cell0[1]; y <= p.cell1[1]; ++y)
+        for (int z = p.cell0[2]; z <= p.cell1[2]; ++z) {
+          auto it = cells_.find(CellKey(x, y, z));
+          if (it == cells_.end()) continue;
+          auto& v = it->second;
+          auto pos = std::find(v.begin(), v.end(), index);
+          if (pos != v.end()) {
+            *pos = v.back();
+            v.pop_back();
+          }
+          if (v.empty()) cells_.erase(it);
+        }
+  }
+  p.place = Proxy::Place::None;
+}
+
+void PhysicsWorld::Refresh(Proxy& p, int index) {
+  p.shape = p.collider->WorldShape();
+  const Bounds b = p.shape.Aabb();
+  p.min = b.min();
+  p.max = b.max();
+  p.body = p.collider->attachedRigidbody();
+  p.bodyEpoch = bodyEpoch_;
+  p.dirty = false;
+  if (!Finite(p.min) || !Finite(p.max)) {  // a broken transform: out of every query
+    Unplace(p, index);
+    return;
+  }
+  if (p.place == Proxy::Place::Grid) {
+    int c0[3], c1[3];
+    CellRange(p.min, p.max, c0, c1);
+    if (std::equal(c0, c0 + 3, p.cell0) && std::equal(c1, c1 + 3, p.cell1)) {
+      gridMin_ = Vector3::Min(gridMin_, p.min);
+      gridMax_ = Vector3::Max(gridMax_, p.max);
+      return;
+    }
+  }
+  Unplace(p, index);
+  Place(p);
+}
+
+void PhysicsWorld::AddCollider(Collider* c) {
+  if (c->proxy_ >= 0) return;
+  int index;
+  if (!freeProxies_.empty()) {
+    index = freeProxies_.back();
+    freeProxies_.pop_back();
+  } else {
+    index = static_cast<int>(proxies_.size());
+    proxies_.emplace_back();
+  }
+  Proxy& p = proxies_[index];
+  p = Proxy{};
+  p.collider = c;
+  p.id = c->GetInstanceID();
+  c->proxy_ = index;
+  ++liveProxies_;
+  Refresh(p, index);
+  p.syncedAt = Transform::changeClock_;
+}
+
+void PhysicsWorld::ColliderChanged(Collider* c) {
+  if (c->proxy_ < 0) return;
+  proxies_[c->proxy_].dirty = true;
+  anyDirty_ = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c, bool sendExits) {
+  const int index = c->proxy_;
+  if (index < 0) return;
+  Unplace(proxies_[index], index);
+  proxies_[index] = Proxy{};
+  freeProxies_.push_back(index);
+  --liveProxies_;
+  c->proxy_ = -1;
+
+  const uint32_t id = static_cast<uint32_t>(c->GetInstanceID());
+  for (size_t i = 0; i < pairs_.size(); ++i) {
+    Pair& pr = pairs_[i];
+    if (pr.state != Pair::State::Live && pr.state != Pair::State::Ending) continue;
+    if (static_cast<uint32_t>(pr.key >> 32) != id && static_cast<uint32_t>(pr.key) != id) continue;
+    if (pr.state == Pair::State::Live) {
+      auto it = pairIndex_.find(pr.key);
+      if (it != pairIndex_.end() && it->second == static_cast<int>(i)) pairIndex_.erase(it);
+    }
+    if (!sendExits) {
+      FreePair(static_cast<int>(i));
+    } else if (dispatchDepth_ > 0 && !c->destroyRequested()) {
+      // Left while a message runs: the current pair finishes its message first.
+      pr.state = Pair::State::Leaving;
+      leaving_.push_back(static_cast<int>(i));
+    } else {
+      SendExitNow(static_cast<int>(i));
+    }
+  }
+}
+
+void PhysicsWorld::AddBody(Rigidbody* rb) {
+  if (rb->bodyIndex_ >= 0) return;
+  rb->bodyIndex_ = static_cast<int>(bodies_.size());
+  bodies_.push_back(rb);
+  ++bodyEpoch_;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+  const int index = rb->bodyIndex_;
+  if (index < 0) return;
+  bodies_[index] = bodies_.back();
+  bodies_[index]->bodyIndex_ = index;
+  bodies_.pop_back();
+  rb->bodyIndex_ = -1;
+  ++bodyEpoch_;
+}
+
+void PhysicsWorld::Sync() {
+  const uint64_t clock = Transform::changeClock_;
+  if (clock == syncedClock_ && !anyDirty_ && syncedEpoch_ == bodyEpoch_) return;
+  for (size_t i = 0; i < proxies_.size(); ++i) {
+    Proxy& p = proxies_[i];
+    if (!p.collider) continue;
+    if (p.dirty || ChainStamp(p.collider->transform()) > p.syncedAt) {
+      Refresh(p, static_cast<int>(i));
+    } else if (p.bodyEpoch != bodyEpoch_) {
+      p.body = p.collider->attachedRigidbody();
+      p.bodyEpoch = bodyEpoch_;
+    }
+    p.syncedAt = clock;
+  }
+  syncedClock_ = clock;
+  syncedEpoch_ = bodyEpoch_;
+  anyDirty_ = false;
+}
+
+float PhysicsWorld::ReachFrom(const Vector3& origin) const {
+  bool any = false;
+  Vector3 mn, mx;
+  auto grow = [&](const Vector3& a, const Vector3& b) {
+    mn = any ? Vector3::Min(mn, a) : a;
+    mx = any ? Vector3::Max(mx, b) : b;
+    any = true;
+  };
+  if (!gridEmpty_) grow(gridMin_, gridMax_);
+  for (int i : large_) grow(proxies_[i].min, proxies_[i].max);
+  if (!any) return 0.f;
+  const Vector3 far(std::max(std::fabs(mn.x - origin.x), std::fabs(mx.x - origin.x)),
+                    std::max(std::fabs(mn.y - origin.y), std::fabs(mx.y - origin.y)),
+                    std::max(std::fabs(mn.z - origin.z), std::fabs(mx.z - origin.z)));
+  return far.magnitude() + 1.f;
+}
+
+// --- the fixed step ------------------------------------------------------------
+
+void PhysicsWorld::Step() {
+  if (liveProxies_ == 0 && bodies_.empty() && pairIndex_.empty()) return;
+  const float dt = Time::fixedDeltaTime();
+  Sync();
+  Integrate(dt);
+  Sync();
+  found_.clear();
+  Detect(found_);
+  Resolve(found_);
+  UpdatePairs(found_);
+  // Copies: messages may end pairs, never start them, so the lists stay valid.
+  const std::vector<PairRef> exits = exits_, enters = enters_, stays = stays_;
+  for (const PairRef& r : exits) Dispatch(r, Msg::Exit, Pair::State::Ending);
+  for (const PairRef& r : enters) Dispatch(r, Msg::Enter, Pair::State::Live);
+  for (const PairRef& r : stays) Dispatch(r, Msg::Stay, Pair::State::Live);
+}
+
+void PhysicsWorld::Integrate(float dt) {
+  for (Rigidbody* rb : bodies_) {
+    Transform* t = rb->transform();
+    const Vector3 pos = t->position();
+    const Quaternion rot = t->rotation();
+    Vector3 newPos = pos;
+    Quaternion newRot = rot;
+    if (rb->isKinematic_) {
+      rb->kinematicVelocity_ = Vector3::zero();
+      if (rb->hasMovePosition_) {
+        rb->kinematicVelocity_ = (rb->movePosition_ - pos) / dt;
+        newPos = rb->movePosition_;
+      }
+      if (rb->hasMoveRotation_) newRot = rb->moveRotation_;
+    } else {
+      Vector3 v = rb->velocity_ + rb->deltaV_ + (rb->accel_ + (rb->useGravity_ ? gravity : Vector3::zero())) * dt;
+      v *= Mathf::Clamp01(1.f - rb->drag_ * dt);
+      v = MaskPosition(rb, v);
+      Vector3 w = rb->angularVelocity_ + rb->angDeltaV_ + rb->angAccel_ * dt;
+      if (!IsZero(rb->torque_) || !IsZero(rb->angImpulse_)) {
+        const Vector3 inertia = rb->inertiaTensor();
+        w += Divide(rb->angImpulse_, inertia) + Divide(rb->torque_, inertia) * dt;
+      }
+      w *= Mathf::Clamp01(1.f - rb->angularDrag_ * dt);
+      if (w.magnitude() > rb->maxAngularVelocity_) w = w.normalized() * rb->maxAngularVelocity_;
+      w = MaskRotation(rb, w);
+      rb->velocity_ = v;
+      rb->angularVelocity_ = w;
+      newPos = rb->hasMovePosition_ ? rb->movePosition_ : pos + v * dt;
+      if (rb->hasMoveRotation_) {
+        newRot = rb->moveRotation_;
+      } else if (!IsZero(w)) {
+        const float speed = w.magnitude();
+        newRot = Quaternion::AngleAxis(speed * dt * Mathf::Rad2Deg, w / speed) * rot;
+      }
+    }
+    rb->accel_ = rb->deltaV_ = rb->torque_ = rb->angAccel_ = rb->angImpulse_ = rb->angDeltaV_ = Vector3::zero();
+    rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
+    if (!Same(newPos, pos)) t->set_position(newPos);
+    if (newRot.x != rot.x || newRot.y != rot.y || newRot.z != rot.z || newRot.w != rot.w) t->set_rotation(newRot);
+  }
+}
+
+void PhysicsWorld::Detect(std::vector<Found>& found) {
+  bodyProxies_.clear();
+  for (size_t i = 0; i < proxies_.size(); ++i) {
+    const Proxy& p = proxies_[i];
+    if (p.collider && p.body && p.place != Proxy::Place::None)
+      bodyProxies_.emplace_back(p.body->bodyIndex_, static_cast<int>(i));
+  }
+  std::sort(bodyProxies_.begin(), bodyProxies_.end());
+  const Vector3 off(kContactOffset, kContactOffset, kContactOffset);
+  for (const auto& [bodyIndex, pi] : bodyProxies_) {
+    const Vector3 mn = proxies_[pi].min - off, mx = proxies_[pi].max + off;
+    ForEachInBox(mn, mx, [&](Proxy& q) {
+      const Proxy& p = proxies_[pi];
+      if (&q == &p || q.body == p.body) return;
+      if (q.body && q.body->bodyIndex_ < bodyIndex) return;  // found from that body's side
+      Collider* A = p.collider;
+      Collider* B = q.collider;
+      if (!LayersCollide(A->gameObject()->layer(), B->gameObject()->layer())) return;
+      const int qi = static_cast<int>(&q - proxies_.data());
+      if (A->isTrigger_ || B->isTrigger_) {
+        // A trigger pair needs a rigidbody on one side: p has one.
+        if (Overlap(p.shape, q.shape)) found.push_back({pi, qi, Kind::Trigger, {}, {}});
+        return;
+      }
+      if (p.body->isKinematic_ && !(q.body && !q.body->isKinematic_)) return;
+      const Contact c = Penetrate(p.shape, q.shape);
+      if (c.depth >= -kContactOffset)
+        found.push_back({pi, qi, Kind::Collision, c, BodyVelocity(q.body) - BodyVelocity(p.body)});
+    });
+  }
+}
+
+void PhysicsWorld::Resolve(const std::vector<Found>& found) {
+  correction_.assign(bodies_.size(), Vector3::zero());
+  bool moved = false;
+  for (const Found& f : found) {
+    if (f.kind != Kind::Collision) continue;
+    const Proxy& p = proxies_[f.pa];
+    const Proxy& q = proxies_[f.pb];
+    Rigidbody* ra = p.body;
+    Rigidbody* rb = q.body;
+    const bool dynA = !ra->isKinematic_, dynB = rb && !rb->isKinematic_;
+    const float wA = dynA ? 1.f / ra->mass_ : 0.f, wB = dynB ? 1.f / rb->mass_ : 0.f;
+    if (wA + wB <= 0.f) continue;
+    // Earlier contacts of this step may already have moved the bodies apart.
+    const Shape sa = p.shape.Translated(correction_[ra->bodyIndex_]);
+    const Shape sb = rb ? q.shape.Translated(correction_[rb->bodyIndex_]) : q.shape;
+    const Contact c = Penetrate(sa, sb);
+    if (c.depth < -kContactOffset) continue;
+    const Vector3 n = c.normal;
+    if (c.depth > 0.f) {  // push out of the overlap
+      const float share = c.depth / (wA + wB);
+      if (dynA) correction_[ra->bodyIndex_] += MaskPosition(ra, n * (share * wA));
+      if (dynB) correction_[rb->bodyIndex_] -= MaskPosition(rb, n * (share * wB));
+      moved = true;
+    }
+    // Within the contact offset an approach is stopped (or bounced) before it overlaps.
+    const float vn = Vector3::Dot(BodyVelocity(ra) - BodyVelocity(rb), n);
+    if (vn < 0.f) {
+      float e = PhysicMaterial::CombineBounciness(p.collider->material(), q.collider->material());
+      if (-vn < bounceThreshold) e = 0.f;
+      const float j = -(1.f + e) * vn / (wA + wB);
+      if (dynA) ra->velocity_ += MaskPosition(ra, n * (j * wA));
+      if (dynB) rb->velocity_ -= MaskPosition(rb, n * (j * wB));
+    }
+  }
+  if (!moved) return;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    if (IsZero(correction_[i])) continue;
+    Transform* t = bodies_[i]->transform();
+    t->set_position(t->position() + correction_[i]);
+  }
+}
+
+// --- pairs and messages --------------------------------------------------------
+
+int PhysicsWorld::NewPair(uint64_t key, Collider* a, Collider* b, Kind kind) {
+  int index;
+  if (!freePairs_.empty()) {
+    index = freePairs_.back();
+    freePairs_.pop_back();
+  } else {
+    index = static_cast<int>(pairs_.size());
+    pairs_.emplace_back();
+  }
+  Pair& p = pairs_[index];
+  const uint32_t gen = p.gen + 1;
+  p = Pair{};
+  p.gen = gen;
+  p.key = key;
+  p.a = a;
+  p.b = b;
+  p.kind = kind;
+  p.state = Pair::State::Live;
+  pairIndex_[key] = index;
+  return index;
+}
+
+void PhysicsWorld::FreePair(int index) {
+  Pair& p = pairs_[index];
+  p.state = Pair::State::Free;
+  p.a = nullptr;
+  p.b = nullptr;
+  ++p.gen;
+  freePairs_.push_back(index);
+}
+
+void PhysicsWorld::UpdatePairs(const std::vector<Found>& found) {
+  ++stepId_;
+  exits_.clear();
+  enters_.clear();
+  stays_.clear();
+  for (const Found& f : found) {
+    Collider* A = proxies_[f.pa].collider;
+    Collider* B = proxies_[f.pb].collider;
+    int ia = A->GetInstanceID(), ib = B->GetInstanceID();
+    Vector3 normal = f.contact.normal, relVel = f.relVel;
+    if (ia > ib) {
+      std::swap(A, B);
+      std::swap(ia, ib);
+      normal = -normal;
+      relVel = -relVel;
+    }
+    const uint64_t key = PairKey(ia, ib);
+    int index;
+    auto it = pairIndex_.find(key);
+    if (it != pairIndex_.end() && pairs_[it->second].kind == f.kind) {
+      index = it->second;
+      if (pairs_[index].seen == stepId_) continue;
+      stays_.push_back({index, pairs_[index].gen});
+    } else {
+      if (it != pairIndex_.end()) {  // trigger became collision or back: end the old kind
+        Pair& old = pairs_[it->second];
+        old.state = Pair::State::Ending;
+        exits_.push_back({it->second, old.gen});
+        pairIndex_.erase(it);
+      }
+      index = NewPair(key, A, B, f.kind);
+      enters_.push_back({index, pairs_[index].gen});
+    }
+    Pair& p = pairs_[index];
+    p.seen = stepId_;
+    p.point = f.contact.point;
+    p.normal = normal;
+    p.relVel = relVel;
+    p.separation = -f.contact.depth;
+  }
+  for (auto it = pairIndex_.begin(); it != pairIndex_.end();) {
+    Pair& p = pairs_[it->second];
+    if (p.seen != stepId_) {
+      p.state = Pair::State::Ending;
+      exits_.push_back({it->second, p.gen});
+      it = pairIndex_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  auto byKey = [this](const PairRef& x, const PairRef& y) { return pairs_[x.index].key < pairs_[y.index].key; };
+  std::sort(exits_.begin(), exits_.end(), byKey);
+  std::sort(enters_.begin(), enters_.end(), byKey);
+  std::sort(stays_.begin(), stays_.end(), byKey);
+}
+
+template <class Call>
+void PhysicsWorld::Deliver(Collider* self, Call&& call) {
+  Rigidbody* rb = self->attachedRigidbody();
+  Ref<GameObject> bodyObject(rb ? rb->gameObject() : nullptr);
+  auto to = [&](GameObject* go) {
+    Ref<GameObject> keep(go);
+    if (!keep || go->destroyRequested()) return;
+    // A scene being unloaded is past hearing anything: its objects are about to go.
+    if (const SceneData* scene = World::FindScene(go->scene().handle()); scene && scene->unloading) return;
+    // Index loop: a message may add components; every awake component hears it, enabled or not.
+    for (size_t i = 0; keep && i < go->components_.size(); ++i) {
+      if (!go->activeInHierarchy()) return;
+      Component* c = go->components_[i].get();
+      if (!c->awoken_ || c->destroyRequested()) continue;
+      World::Guard([&] { call(c); });
+    }
+  };
+  GameObject* own = self->gameObject();
+  to(own);
+  if (GameObject* other = bodyObject.get(); other && other != own) to(other);
+}
+
+Collision PhysicsWorld::MakeCollision(const Pair& p, bool sideB, Msg msg) const {
+  Collision col;
+  Collider* self = sideB ? p.b.get() : p.a.get();
+  Collider* other = sideB ? p.a.get() : p.b.get();
+  col.collider_ = other;
+  col.rigidbody_ = other ? other->attachedRigidbody() : nullptr;
+  col.relativeVelocity_ = sideB ? -p.relVel : p.relVel;
+  if (msg != Msg::Exit) {
+    ContactPoint cp;
+    cp.point_ = p.point;
+    cp.normal_ = sideB ? -p.normal : p.normal;
+    cp.separation_ = p.separation;
+    cp.thisCollider_ = self;
+    cp.otherCollider_ = other;
+    col.contacts_.push_back(cp);
+  }
+  return col;
+}
+
+void PhysicsWorld::Dispatch(PairRef ref, Msg msg, Pair::State expected) {
+  if (ref.index < 0 || static_cast<size_t>(ref.index) >= pairs_.size()) return;
+  {
+    const Pair& p = pairs_[ref.index];
+    if (p.gen != ref.gen || p.state != expected) return;
+  }
+  if (msg == Msg::Exit) {
+    SendExitNow(ref.index);
+    return;
+  }
+  ++dispatchDepth_;
+  for (int side = 0; side < 2; ++side) {
+    Pair& p = pairs_[ref.index];  // the pool never grows while messages run
+    Collider* self = side ? p.b.get() : p.a.get();
+    Collider* other = side ? p.a.get() : p.b.get();
+    if (!self || !other) break;
+    bool& entered = side ? p.enteredB : p.enteredA;
+    if (msg == Msg::Enter) entered = true;
+    else if (!entered) continue;
+    if (p.kind == Kind::Trigger) {
+      if (msg == Msg::Enter) Deliver(self, [other](Component* c) { c->OnTriggerEnter(other); });
+      else Deliver(self, [other](Component* c) { c->OnTriggerStay(other); });
+    } else {
+      const Collision col = MakeCollision(p, side == 1, msg);
+      if (msg == Msg::Enter) Deliver(self, [&col](Component* c) { c->OnCollisionEnter(col); });
+      else Deliver(self, [&col](Component* c) { c->OnCollisionStay(col); });
+    }
+  }
+  if (--dispatchDepth_ == 0) FlushLeaving();
+}
+
+void PhysicsWorld::SendExitNow(int index) {
+  pairs_[index].state = Pair::State::Free;  // taken out before any message runs
+  const Pair p = pairs_[index];
+  FreePair(index);
+  for (int side = 0; side < 2; ++side) {
+    Collider* self = side ? p.b.get() : p.a.get();
+    Collider* other = side ? p.a.get() : p.b.get();
+    if (!self || !other || !(side ? p.enteredB : p.enteredA)) continue;
+    if (p.kind == Kind::Trigger) {
+      Deliver(self, [other](Component* c) { c->OnTriggerExit(other); });
+    } else {
+      const Collision col = MakeCollision(p, side == 1, Msg::Exit);
+      Deliver(self, [&col](Component* c) { c->OnCollisionExit(col); });
+    }
+  }
+}
+
+void PhysicsWorld::FlushLeaving() {
+  while (!leaving_.empty()) {
+    std::vector<int> batch;
+    batch.swap(leaving_);
+    for (int i : batch)
+      if (pairs_[i].state == Pair::State::Leaving) SendExitNow(i);
+  }
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,255 @@
+#pragma once
+// The physics area's state (physics internals): enabled colliders in a uniform grid, the
+// registered bodies, the current contact pairs, the fixed-step simulation and its messages.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/math/Vector.h"
+#include "engine/physics/Geometry.h"
+
+namespace engine {
+class Collider;
+class Component;
+class Rigidbody;
+class Transform;
+struct Collision;
+}  // namespace engine
+
+namespace engine::physics_detail {
+
+struct Proxy {
+  Collider* collider = nullptr;  // null: a free slot
+  Shape shape;
+  Vector3 min, max;      // world AABB of the shape
+  int cell0[3] = {0, 0, 0};
+  int cell1[3] = {-1, -1, -1};
+  enum class Place : uint8_t { None, Grid, Large } place = Place::None;
+  uint64_t syncedAt = 0;  // transform clock when the shape was last read
+  uint64_t bodyEpoch = 0;
+  bool dirty = false;
+  Rigidbody* body = nullptr;
+  uint32_t mark = 0;
+  int id = 0;  // the collider's instance id
+};
+
+class PhysicsWorld {
+ public:
+  // The one world of the process; installs the fixed-step hook and the reset handler once.
+  static PhysicsWorld& Get();
+
+  // Settings.
+  Vector3 gravity;
+  bool queriesHitTriggers = true;
+  float bounceThreshold = 2.f;
+  uint32_t ignoreLayers[32] = {};
+  static constexpr float kContactOffset = 0.01f;
+  static constexpr float kCellSize = 4.f;
+
+  void AddCollider(Collider* c);
+  // Ends the collider's pairs (OnTriggerExit / OnCollisionExit) and drops it.
+  void RemoveCollider(Collider* c, bool sendExits);
+  void ColliderChanged(Collider* c);
+  void AddBody(Rigidbody* rb);
+  void RemoveBody(Rigidbody* rb);
+
+  // Brings every proxy up to date with its transform; cheap when nothing moved.
+  void Sync();
+  const Proxy& proxy(int i) const { return proxies_[i]; }
+
+  // Calls f(Proxy&) once for each proxy whose AABB meets [mn, mx] (after Sync).
+  template <class F>
+  void ForEachInBox(const Vector3& mn, const Vector3& mx, F&& f);
+  // Calls f(Proxy&) for proxies near the ray in order of distance, cell by cell, until the
+  // traversal passes `best` (which f may lower) or maxDistance.
+  template <class F>
+  void ForEachOnRay(const Vector3& origin, const Vector3& dir, float maxDistance, const float& best, F&& f);
+  // A finite length that takes a query from `origin` past every collider.
+  float ReachFrom(const Vector3& origin) const;
+
+  void Step();
+  void Reset();
+
+ private:
+  PhysicsWorld();
+
+  enum class Kind : uint8_t { Trigger, Collision };
+  enum class Msg : uint8_t { Enter, Stay, Exit };
+  struct Pair {
+    uint64_t key = 0;
+    Ref<Collider> a, b;  // a has the lower instance id
+    Kind kind = Kind::Trigger;
+    enum class State : uint8_t { Free, Live, Ending, Leaving } state = State::Free;
+    bool enteredA = false, enteredB = false;
+    uint64_t seen = 0;
+    uint32_t gen = 0;
+    // The latest contact, seen from a: normal from b to a, relative velocity vB - vA.
+    Vector3 point, normal, relVel;
+    float separation = 0.f;
+  };
+  struct PairRef {
+    int index;
+    uint32_t gen;
+  };
+  struct Found {
+    int pa, pb;  // proxies
+    Kind kind;
+    Contact contact;  // collisions: normal from pb to pa
+    Vector3 relVel;   // velocity of pb's body minus pa's
+  };
+
+  void Place(Proxy& p);
+  void Unplace(Proxy& p, int index);
+  void Refresh(Proxy& p, int index);
+  static uint64_t CellKey(int x, int y, int z);
+  void CellRange(const Vector3& mn, const Vector3& mx, int c0[3], int c1[3]) const;
+  bool LayersCollide(int l1, int l2) const { return !((ignoreLayers[l1] >> l2) & 1u); }
+
+  void Integrate(float dt);
+  void Detect(std::vector<Found>& found);
+  void Resolve(const std::vector<Found>& found);
+  void UpdatePairs(const std::vector<Found>& found);
+  int NewPair(uint64_t key, Collider* a, Collider* b, Kind kind);
+  void FreePair(int index);
+  void Dispatch(PairRef ref, Msg msg, Pair::State expected);
+  void SendExitNow(int index);
+  void FlushLeaving();
+  template <class Call>
+  void Deliver(Collider* self, Call&& call);
+  Collision MakeCollision(const Pair& p, bool sideB, Msg msg) const;
+
+  std::vector<Proxy> proxies_;
+  std::vector<int> freeProxies_;
+  std::vector<int> large_;
+  int liveProxies_ = 0;
+  std::unordered_map<uint64_t, std::vector<int>> cells_;
+  Vector3 gridMin_, gridMax_;
+  bool gridEmpty_ = true;
+  uint32_t mark_ = 0;
+  uint64_t syncedClock_ = 0;
+  bool anyDirty_ = false;
+  uint64_t bodyEpoch_ = 1;
+  uint64_t syncedEpoch_ = 0;
+
+  std::vector<Rigidbody*> bodies_;
+
+  std::vector<Pair> pairs_;
+  std::vector<int> freePairs_;
+  std::unordered_map<uint64_t, int> pairIndex_;
+  std::vector<int> leaving_;
+  int dispatchDepth_ = 0;
+  uint64_t stepId_ = 0;
+
+  // Per-step scratch.
+  std::vector<Found> found_;
+  std::vector<Vector3> stepVelocity_;
+  std::vector<Vector3> correction_;
+  std::vector<std::pair<int, int>> bodyProxies_;
+  std::vector<PairRef> exits_, enters_, stays_;
+};
+
+template <class F>
+void PhysicsWorld::ForEachInBox(const Vector3& mn, const Vector3& mx, F&& f) {
+  ++mark_;
+  auto meets = [&](const Proxy& p) {
+    return p.min.x <= mx.x && p.max.x >= mn.x && p.min.y <= mx.y && p.max.y >= mn.y && p.min.z <= mx.z &&
+           p.max.z >= mn.z;
+  };
+  for (int i : large_)
+    if (meets(proxies_[i])) f(proxies_[i]);
+  if (gridEmpty_) return;
+  const Vector3 lo = Vector3::Max(mn, gridMin_), hi = Vector3::Min(mx, gridMax_);
+  if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) return;
+  int c0[3], c1[3];
+  CellRange(lo, hi, c0, c1);
+  const double cellCount = double(c1[0] - c0[0] + 1) * double(c1[1] - c0[1] + 1) * double(c1[2] - c0[2] + 1);
+  if (cellCount > double(liveProxies_)) {
+    for (Proxy& p : proxies_)
+      if (p.collider && p.place == Proxy::Place::Grid && meets(p)) f(p);
+    return;
+  }
+  for (int x = c0[0]; x <= c1[0]; ++x)
+    for (int y = c0[1]; y <= c1[1]; ++y)
+      for (int z = c0[2]; z <= c1[2]; ++z) {
+        auto it = cells_.find(CellKey(x, y, z));
+        if (it == cells_.end()) continue;
+        for (int i : it->second) {
+          Proxy& p = proxies_[i];
+          if (p.mark == mark_) continue;
+          p.mark = mark_;
+          if (meets(p)) f(p);
+        }
+      }
+}
+
+template <class F>
+void PhysicsWorld::ForEachOnRay(const Vector3& origin, const Vector3& dir, float maxDistance, const float& best,
+                                F&& f) {
+  ++mark_;
+  for (int i : large_) f(proxies_[i]);
+  if (gridEmpty_) return;
+  // Clip the ray to the grid's bounds.
+  float t0 = 0.f, t1 = maxDistance;
+  for (int a = 0; a < 3; ++a) {
+    const float o = a == 0 ? origin.x : (a == 1 ? origin.y : origin.z);
+    const float d = a == 0 ? dir.x : (a == 1 ? dir.y : dir.z);
+    const float lo = a == 0 ? gridMin_.x : (a == 1 ? gridMin_.y : gridMin_.z);
+    const float hi = a == 0 ? gridMax_.x : (a == 1 ? gridMax_.y : gridMax_.z);
+    if (d == 0.f) {
+      if (o < lo || o > hi) return;
+      continue;
+    }
+    float ta = (lo - o) / d, tb = (hi - o) / d;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return;
+  }
+  const Vector3 start = origin + dir * t0;
+  int cell[3], step[3];
+  float tMax[3], tDelta[3];
+  int c0[3], c1[3];
+  CellRange(start, start, c0, c1);
+  int g0[3], g1[3];
+  CellRange(gridMin_, gridMax_, g0, g1);
+  for (int a = 0; a < 3; ++a) {
+    cell[a] = std::clamp(c0[a], g0[a], g1[a]);
+    const float d = a == 0 ? dir.x : (a == 1 ? dir.y : dir.z);
+    const float o = a == 0 ? origin.x : (a == 1 ? origin.y : origin.z);
+    if (d > 0.f) {
+      step[a] = 1;
+      tMax[a] = ((static_cast<float>(cell[a]) + 1.f) * kCellSize - o) / d;
+      tDelta[a] = kCellSize / d;
+    } else if (d < 0.f) {
+      step[a] = -1;
+      tMax[a] = (static_cast<float>(cell[a]) * kCellSize - o) / d;
+      tDelta[a] = -kCellSize / d;
+    } else {
+      step[a] = 0;
+      tMax[a] = std::numeric_limits<float>::infinity();
+      tDelta[a] = std::numeric_limits<float>::infinity();
+    }
+  }
+  for (int guard = 0; guard < (1 << 22); ++guard) {
+    auto it = cells_.find(CellKey(cell[0], cell[1], cell[2]));
+    if (it != cells_.end()) {
+      for (int i : it->second) {
+        Proxy& p = proxies_[i];
+        if (p.mark == mark_) continue;
+        p.mark = mark_;
+        f(p);
+      }
+    }
+    const int a = tMax[0] < tMax[1] ? (tMax[0] < tMax[2] ? 0 : 2) : (tMax[1] < tMax[2] ? 1 : 2);
+    const float exitT = tMax[a];
+    if (exitT >= best || exitT > t1) return;
+    cell[a] += step[a];
+    if (cell[a] < g0[a] || cell[a] > g1[a]) return;
+    tMax[a] += tDelta[a];
+  }
+}
+
+}  // namespace engine::physics_detail

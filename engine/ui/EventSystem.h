@@ -1,0 +1,81 @@
+#pragma once
+// The UI event system: which object is selected. Selection changes call OnDeselect on the components of
+// the old object and OnSelect on those of the new one (active and enabled components implementing
+// IDeselectHandler / ISelectHandler). EventSystem::current() is the first enabled event system.
+// A subclass that overrides OnEnable, OnDisable or Start calls EventSystem's version.
+#include <vector>
+
+#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class EventSystem;
+
+// Data handed to UI event handlers.
+class BaseEventData {
+ public:
+  explicit BaseEventData(EventSystem* eventSystem);
+  virtual ~BaseEventData() = default;
+
+  EventSystem* currentEventSystem() const { return eventSystem_.get(); }
+  // The event system's selected object; setting it selects through the event system.
+  GameObject* selectedObject() const;
+  void set_selectedObject(GameObject* go);
+  bool used() const { return used_; }
+  void Use() { used_ = true; }
+  void Reset() { used_ = false; }
+
+ private:
+  Ref<EventSystem> eventSystem_;
+  bool used_ = false;
+};
+
+class ISelectHandler {
+ public:
+  virtual ~ISelectHandler() = default;
+  virtual void OnSelect(BaseEventData& eventData) = 0;
+};
+
+class IDeselectHandler {
+ public:
+  virtual ~IDeselectHandler() = default;
+  virtual void OnDeselect(BaseEventData& eventData) = 0;
+};
+
+class EventSystem : public MonoBehaviour {
+ public:
+  EventSystem();
+  ~EventSystem() override;
+
+  static EventSystem* current();
+  static void set_current(EventSystem* eventSystem);
+
+  GameObject* currentSelectedGameObject() const { return selected_.get(); }
+  GameObject* firstSelectedGameObject() const { return firstSelected_.get(); }
+  void set_firstSelectedGameObject(GameObject* go) { firstSelected_ = go; }
+  bool sendNavigationEvents() const { return sendNavigationEvents_; }
+  void set_sendNavigationEvents(bool v) { sendNavigationEvents_ = v; }
+  // True while a selection change runs its handlers (a nested selection is refused with an error).
+  bool alreadySelecting() const { return selecting_; }
+
+  // Selecting the object already selected does nothing (no OnSelect again).
+  void SetSelectedGameObject(GameObject* selected);
+  void SetSelectedGameObject(GameObject* selected, BaseEventData& eventData);
+  // Headless: the pointer is never over UI.
+  bool IsPointerOverGameObject() const { return false; }
+
+  void Serialize(Archive& a) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  // Selects firstSelectedGameObject when nothing is selected yet.
+  void Start() override;
+
+ private:
+  Ref<GameObject> selected_;
+  Ref<GameObject> firstSelected_;
+  bool sendNavigationEvents_ = true;
+  bool selecting_ = false;
+};
+
+}  // namespace engine

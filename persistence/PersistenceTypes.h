@@ -1,0 +1,12 @@
+#pragma once
+// Registers the persistence subsystem's component and asset types and its load hooks.
+
+namespace game {
+
+void RegisterPersistenceTypes();
+// Groups of the persistence subsystem, each defined beside its classes.
+void RegisterStoreTypes();
+void RegisterRecordTypes();
+void RegisterSettingsTypes();
+
+}  // namespace game

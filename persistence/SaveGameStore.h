@@ -1,0 +1,35 @@
+#pragma once
+// Loads and stores the save game under SaveKey::SaveGame. The history in use is shared by every
+// instance (a world reset, a new run, clears it).
+#include <memory>
+#include <optional>
+
+#include "persistence/ISaveGameProvider.h"
+#include "persistence/ISaveStore.h"
+
+namespace game {
+
+class SaveGameStore : public ISaveGameProvider {
+ public:
+  explicit SaveGameStore(ISaveStore* store);
+
+  // Reads the stored save game. Nothing stored, an unreadable text or an empty history gives the
+  // new-game history (the last two with an error logged; the stored text stays until the next Save).
+  void Load();
+  // The shared history; null before the first Load.
+  static std::shared_ptr<SaveGameData> Current();
+
+  // Loads first when nothing is loaded yet.
+  std::shared_ptr<SaveGameData> GetData() override;
+  // Stores the history and flushes, so a finished level reaches disk at once. Refused (logged)
+  // when nothing is loaded: it would wipe the stored save game.
+  void Save() override;
+  std::optional<SavedItemState> GetInventorySnapshot() override;
+  void Reset() override;
+
+ private:
+  static std::shared_ptr<SaveGameData>& current();
+  ISaveStore* store_;
+};
+
+}  // namespace game

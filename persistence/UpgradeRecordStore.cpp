@@ -1,0 +1,81 @@
+#include "persistence/UpgradeRecordStore.h"
+
+#include <optional>
+
+#include "engine/core/Debug.h"
+#include "engine/core/JsonUtility.h"
+#include "engine/core/Resources.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kWho = "UpgradeRecordStore";
+}
+
+UpgradeRecordStore::UpgradeRecordStore(ISaveStore* store, CatalogSource catalog)
+    : store_(store), catalog_(std::move(catalog)) {
+  if (!store_) engine::Debug::LogError(std::string(kWho) + ": the save store is missing; nothing will be stored");
+  Load();
+  SyncWithCatalog();
+}
+
+UpgradeRecordStore::CatalogSource UpgradeRecordStore::ResourceCatalog(std::string path) {
+  return [path = std::move(path)]() -> const UpgradeCatalog* { return engine::Resources::Load<UpgradeCatalog>(path); };
+}
+
+void UpgradeRecordStore::Load() {
+  if (list_) return;
+  std::optional<std::string> text = store_ ? store_->GetString(SaveKey::UpgradeRecords) : std::nullopt;
+  if (text) {
+    if (std::optional<UpgradeRecordList> parsed = engine::JsonUtility::TryFromJson<UpgradeRecordList>(*text)) {
+      list_ = std::make_unique<UpgradeRecordList>(std::move(*parsed));
+      return;
+    }
+    engine::Debug::LogError(std::string(kWho) + ": the stored upgrade records cannot be read; starting with none");
+  }
+  list_ = std::make_unique<UpgradeRecordList>();
+}
+
+void UpgradeRecordStore::Save() {
+  if (!store_) {
+    engine::Debug::LogError(std::string(kWho) + ".Save: the save store is missing; nothing is stored");
+    return;
+  }
+  store_->Save(SaveKey::UpgradeRecords, *list_);
+  store_->Flush();
+}
+
+bool UpgradeRecordStore::AddIfAbsent(const std::string& key, const UpgradeDefinition& data) {
+  if (Exists(key)) return false;
+  list_->Add(UpgradeRecordEntry{key, data});
+  Save();
+  return true;
+}
+
+bool UpgradeRecordStore::Exists(std::string_view key) const { return !key.empty() && list_->ExistsByKey(key); }
+
+void UpgradeRecordStore::Reset() {
+  list_ = std::make_unique<UpgradeRecordList>();
+  if (store_) store_->DeleteKey(SaveKey::UpgradeRecords);
+}
+
+void UpgradeRecordStore::SyncWithCatalog() {
+  const UpgradeCatalog* catalog = catalog_ ? catalog_() : nullptr;
+  if (!catalog) {
+    engine::Debug::LogWarning(std::string(kWho) + ": no upgrade catalog; the stored upgrades are not synchronised");
+    return;
+  }
+  if (list_->CatalogRevision >= catalog->count) return;
+  for (UpgradeRecordEntry& entry : list_->Entries) {
+    if (const UpgradeCatalogNode* node = catalog->FindNode(entry.Key)) {
+      entry.Data = node->definition;
+    } else {
+      engine::Debug::LogWarning(std::string(kWho) + ": the catalog has no upgrade '" + entry.Key +
+                                "'; its stored data is kept");
+    }
+  }
+  list_->CatalogRevision = catalog->count;
+  Save();
+}
+
+}  // namespace game

@@ -1,0 +1,163 @@
+// The save-game history and its store: identity rules, copies that never alias stored history,
+// and what survives a save, a new run and damaged stored text.
+#include <gtest/gtest.h>
+
+#include "persistence/SaveGameData.h"
+#include "persistence/SaveGameStore.h"
+#include "record_fixture.h"
+
+using namespace game;
+using namespace game::record_test;
+using engine::JsonUtility;
+using engine::LogType;
+
+namespace {
+
+using SaveGameHistory = RecordTest;
+using SaveGameStoreTest = RecordTest;
+
+SaveGameData::RecordPtr Record(int level) {
+  auto r = std::make_shared<LevelProgressRecord>(1000);
+  r->Level = level;
+  return r;
+}
+
+}  // namespace
+
+TEST_F(SaveGameHistory, AddOrReplaceGoesByIdentity) {
+  SaveGameData data(Record(1));
+  data.AddOrReplace(Record(2));
+  SaveGameData::RecordPtr stored = data.Records[0];
+
+  data.AddOrReplace(std::make_shared<LevelProgressRecord>(*stored));  // an equal copy is another record
+  ASSERT_EQ(data.Records.size(), 3u);
+  EXPECT_EQ(data.Records[2]->Level, 1);
+
+  data.AddOrReplace(stored);
+  ASSERT_EQ(data.Records.size(), 3u);
+  EXPECT_EQ(data.Records[0], stored);
+  EXPECT_EQ(data.FindByLevel(1), stored.get());
+  EXPECT_EQ(data.FindByLevel(9), nullptr);
+
+  EXPECT_FALSE(data.Remove(data.GetLatest().get()));
+  EXPECT_TRUE(data.Remove(stored.get()));
+  EXPECT_EQ(data.Records.size(), 2u);
+}
+
+TEST_F(SaveGameHistory, LatestIsACopyThatCannotRewriteTheHistory) {
+  SaveGameData data(Record(1));
+  data.Records[0]->Inventory = FullInventory();
+  SaveGameData::RecordPtr latest = data.GetLatest();
+  ASSERT_NE(latest, nullptr);
+  ASSERT_NE(latest, data.Records[0]);
+  latest->Score = 999;
+  latest->Counters.UpgradePoints = 7;
+  latest->Inventory->containers[0].slots[0].count = 1;
+  latest->Inventory->reserveItems.clear();
+
+  EXPECT_EQ(data.Records[0]->Score, 0);
+  EXPECT_EQ(data.Records[0]->Counters.UpgradePoints, 0u);
+  EXPECT_EQ(JsonUtility::ToJson(*data.Records[0]->Inventory), JsonUtility::ToJson(FullInventory()));
+}
+
+TEST_F(SaveGameHistory, CopiedHistoryHoldsItsOwnRecords) {
+  SaveGameData data = LongHistory(3);
+  SaveGameData copy = data;
+  copy.Records[1]->Score = -1;
+  copy.Records[2]->Inventory.reset();
+  EXPECT_NE(data.Records[1]->Score, -1);
+  EXPECT_TRUE(data.Records[2]->Inventory.has_value());
+}
+
+TEST_F(SaveGameHistory, EmptyHistoryAndMissingRecordsAreRefusedWithoutACrash) {
+  SaveGameData data;
+  EXPECT_EQ(data.GetLatest(), nullptr);
+  EXPECT_TRUE(world.log().Contains(LogType::Error, "SaveGameData.GetLatest"));
+  data.AddOrReplace(nullptr);
+  EXPECT_TRUE(data.Records.empty());
+  EXPECT_FALSE(data.Remove(nullptr));
+}
+
+TEST_F(SaveGameStoreTest, NothingStoredGivesTheNewGameHistory) {
+  SaveGameStore saves(store);
+  saves.Load();
+  auto data = saves.GetData();
+  ASSERT_EQ(data->Records.size(), 1u);
+  EXPECT_EQ(JsonUtility::ToJson(*data->Records[0]), JsonUtility::ToJson(LevelProgressRecord(1000)));
+  EXPECT_FALSE(saves.GetInventorySnapshot().has_value());
+}
+
+TEST_F(SaveGameStoreTest, ThirtyEightLevelsWithFullInventoriesSurviveANewRun) {
+  SaveGameStore saves(store);
+  saves.Load();
+  *saves.GetData() = LongHistory(38);
+  const std::string written = JsonUtility::ToJson(*saves.GetData());
+  saves.Save();
+  ASSERT_EQ(OnDisk(SaveKey::SaveGame), written);  // flushed by Save, not at some later flush
+
+  SaveGameStore nextRun(store);
+  nextRun.Load();
+  ASSERT_EQ(nextRun.GetData()->Records.size(), 38u);
+  EXPECT_EQ(JsonUtility::ToJson(*nextRun.GetData()), written);
+  EXPECT_EQ(JsonUtility::ToJson(*nextRun.GetInventorySnapshot()), JsonUtility::ToJson(FullInventory()));
+}
+
+TEST_F(SaveGameStoreTest, InventorySnapshotIsACopyOfTheLatestRecords) {
+  SaveGameStore saves(store);
+  saves.Load();
+  *saves.GetData() = LongHistory(2);
+  std::optional<SavedItemState> snapshot = saves.GetInventorySnapshot();
+  ASSERT_TRUE(snapshot.has_value());
+  snapshot->containers.clear();
+  EXPECT_FALSE(saves.GetInventorySnapshot()->IsEmpty());
+}
+
+TEST_F(SaveGameStoreTest, ResetThenLoadGivesTheNewGameAndDeletesTheStoredOne) {
+  SaveGameStore saves(store);
+  saves.Load();
+  *saves.GetData() = LongHistory(5);
+  saves.Save();
+  saves.Reset();
+  EXPECT_FALSE(store->GetString(SaveKey::SaveGame).has_value());
+  saves.Load();
+  ASSERT_EQ(saves.GetData()->Records.size(), 1u);
+  EXPECT_EQ(saves.GetData()->Records[0]->Level, 1);
+}
+
+TEST_F(SaveGameStoreTest, UnusableStoredTextStartsANewGameAndIsKeptUntilTheNextSave) {
+  struct Case {
+    const char* text;
+    const char* logged;
+  };
+  for (const Case& c : {Case{"not json at all", "cannot be read"}, Case{R"({"Records":[]})", "holds no level record"},
+                        Case{R"({"Records":[null]})", "holds no level record"}}) {
+    SCOPED_TRACE(c.text);
+    store->SetString(SaveKey::SaveGame, c.text);
+    store->Flush();
+    SaveGameStore saves(store);
+    saves.Load();
+    ASSERT_EQ(saves.GetData()->Records.size(), 1u);
+    EXPECT_EQ(saves.GetData()->Records[0]->Level, 1);
+    EXPECT_TRUE(world.log().Contains(LogType::Error, c.logged));
+    EXPECT_EQ(OnDisk(SaveKey::SaveGame), c.text);
+  }
+}
+
+TEST_F(SaveGameStoreTest, SaveBeforeAnyLoadKeepsTheStoredSaveGame) {
+  const std::string stored = JsonUtility::ToJson(LongHistory(3));
+  store->SetString(SaveKey::SaveGame, stored);
+  store->Flush();
+  SaveGameStore saves(store);
+  saves.Save();
+  EXPECT_TRUE(world.log().Contains(LogType::Error, "no save game is loaded"));
+  EXPECT_EQ(OnDisk(SaveKey::SaveGame), stored);
+}
+
+TEST_F(SaveGameStoreTest, WithoutASaveStoreNothingIsStoredAndNothingCrashes) {
+  SaveGameStore saves(nullptr);
+  saves.Load();
+  EXPECT_EQ(saves.GetData()->Records.size(), 1u);
+  saves.Save();
+  saves.Reset();
+  EXPECT_TRUE(world.log().Contains(LogType::Error, "the save store is missing"));
+}
