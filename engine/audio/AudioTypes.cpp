@@ -1,6 +1,8 @@
 #include <filesystem>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Assets.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
@@ -16,6 +18,14 @@ void RegisterAudioTypes() {
         return AudioMixer::Parse(std::filesystem::path(path).stem().string(), text);
       },
       typeid(AudioMixer));
+  TypeRegistry::Register<AudioSource>("AudioSource");
+  TypeRegistry::Register<AudioClip>("AudioClip");
+  AssetDatabase::RegisterLoader(
+      ".clip",
+      [](const std::string& path, const std::string& text) -> std::unique_ptr<Object> {
+        return AudioClip::Parse(std::filesystem::path(path).stem().string(), text);
+      },
+      typeid(AudioClip));
 }
 
 }  // namespace engine

@@ -24,6 +24,7 @@ void RegisterEngineTypes() {
     RegisterUiTypes();
     RegisterAddressablesTypes();
     RegisterAudioTypes();
+    RegisterAnalyticsTypes();
     return true;
   }();
   (void)once;

@@ -13,5 +13,6 @@ void RegisterInputTypes();
 void RegisterUiTypes();
 void RegisterAddressablesTypes();
 void RegisterAudioTypes();
+void RegisterAnalyticsTypes();
 
 }  // namespace engine

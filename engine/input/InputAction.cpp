@@ -110,10 +110,10 @@ float Deadzone(float value, float min, float max) {
   return (value < 0.f ? -1.f : 1.f) * (a - min) / (max - min);
 }
 
-InputValue ApplyProcessors(const std::string& spec, InputValue v, const std::string& owner) {
-  if (spec.empty() || v.kind == InputValue::Kind::None) return v;
+InputValue ApplyProcessors(const std::string& list, InputValue v, const std::string& owner) {
+  if (list.empty() || v.kind == InputValue::Kind::None) return v;
   const InputSettings& s = InputSystem::settings();
-  for (const Call& c : CachedCalls(spec)) {
+  for (const Call& c : CachedCalls(list)) {
     const std::string n = Lower(c.name);
     if (n == "invert") {
       v.x = -v.x;
@@ -641,6 +641,7 @@ void InputAction::Evaluate(InputControl* changed, double time) {
 
 void InputAction::Enable() {
   if (enabled_) return;
+  InputSystem::EnsureInitialized();
   EnsureResolved();
   enabled_ = true;
   ++epoch_;

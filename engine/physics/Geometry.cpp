@@ -83,8 +83,8 @@ float OutsideSq(const Vector3& l, const Vector3& e) {
 }
 
 // Parameter in [0, 1] of the point of segment p0 + s*d (box-local) nearest to the box [-e, e].
-// The squared distance is convex and piecewise quadratic between the points where the segment
-// crosses a face plane, so each piece is minimised exactly.
+// The squared distance is convex, and quadratic between the points where the segment
+// crosses a face plane, so each stretch between them is minimised exactly.
 float SegmentBoxParam(const Vector3& p0, const Vector3& d, const Vector3& e) {
   float cuts[8];
   int n = 0;

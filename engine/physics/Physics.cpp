@@ -78,11 +78,11 @@ bool RayNearest(const Vector3& origin, const Vector3& direction, float maxDistan
   return true;
 }
 
-std::vector<RaycastHit> RayAll(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
-                               QueryTriggerInteraction q) {
-  std::vector<RaycastHit> hits;
+void RayAll(const Vector3& origin, const Vector3& direction, float maxDistance, int mask, QueryTriggerInteraction q,
+            std::vector<RaycastHit>& hits) {
+  hits.clear();
   Vector3 dir;
-  if (!RayArgs(origin, direction, maxDistance, dir)) return hits;
+  if (!RayArgs(origin, direction, maxDistance, dir)) return;
   PhysicsWorld& w = Synced();
   const float limit = maxDistance;
   w.ForEachOnRay(origin, dir, maxDistance, limit, [&](const Proxy& p) {
@@ -93,6 +93,12 @@ std::vector<RaycastHit> RayAll(const Vector3& origin, const Vector3& direction, 
       hits.push_back(MakeHit(p, t, origin + dir * t, n));
   });
   std::sort(hits.begin(), hits.end(), ByDistance);
+}
+
+std::vector<RaycastHit> RayAll(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
+                               QueryTriggerInteraction q) {
+  std::vector<RaycastHit> hits;
+  RayAll(origin, direction, maxDistance, mask, q, hits);
   return hits;
 }
 
@@ -236,7 +242,8 @@ int Physics::RaycastNonAlloc(const Ray& ray, std::span<RaycastHit> results, floa
 
 int Physics::RaycastNonAlloc(const Vector3& origin, const Vector3& direction, std::span<RaycastHit> results,
                              float maxDistance, int layerMask, QueryTriggerInteraction q) {
-  const std::vector<RaycastHit> hits = RayAll(origin, direction, maxDistance, layerMask, q);
+  static std::vector<RaycastHit> hits;  // reused: main thread only, like every query
+  RayAll(origin, direction, maxDistance, layerMask, q, hits);
   const size_t n = std::min(hits.size(), results.size());
   std::copy(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(n), results.begin());
   return static_cast<int>(n);

@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Volume.h"
 
 namespace engine {
 
@@ -28,6 +29,7 @@ void RegisterRenderTypes() {
   TypeRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer");
   TypeRegistry::Register<Light>("Light");
   TypeRegistry::Register<Camera>("Camera");
+  RegisterVolumeTypes();
 }
 
 }  // namespace engine

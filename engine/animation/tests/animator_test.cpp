@@ -56,7 +56,10 @@ constexpr const char* kFighter = R"({
 
 class AnimatorTest : public ::testing::Test {
  protected:
-  void SetUp() override { world.UseTempAssets(); }
+  void SetUp() override {
+    TypeRegistry::Register<Receiver>("Receiver");  // scene files name it
+    world.UseTempAssets();
+  }
   AnimatorController* Controller(const std::string& fields) {
     const std::string path = "anim/c" + std::to_string(next_++) + ".asset";
     world.WriteAsset(path, R"({"type": "AnimatorController", "fields": )" + fields + "}");
@@ -399,6 +402,7 @@ TEST_F(AnimatorTest, SceneAnimatorAdvancesWithTheFrame) {
   ASSERT_TRUE(a && a->isInitialized());
   a->SetTrigger("Attack");
   world.Seconds(0.2f);  // 0.4 s of Attack at speed 2
+  ASSERT_NE(hero->GetComponent<Receiver>(), nullptr);
   EXPECT_EQ(hero->GetComponent<Receiver>()->hits.size(), 1u);
   Time::set_timeScale(0.f);
   const float t = a->GetCurrentAnimatorStateInfo(0).normalizedTime();

@@ -1,0 +1,71 @@
+#pragma once
+// What core code relies on of the characters' components. The character classes implement these as
+// components; core finds them with GetComponent / GetComponentsInChildren and holds them as Ref<>.
+#include <vector>
+
+#include "core/GameplayEventHub.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+class Object;
+}
+
+namespace game {
+
+// Every damageable character.
+class ICombatant {
+ public:
+  virtual ~ICombatant() = default;
+  virtual bool IsAlive() const = 0;
+  // The value by which the character is announced on the group channels.
+  virtual GroupMemberIdentity Identity() const = 0;
+};
+
+// The component every level monster carries.
+class ILevelMonster {
+ public:
+  virtual ~ILevelMonster() = default;
+  // Set when the monster is killed.
+  virtual bool IsDefeated() const = 0;
+};
+
+// An NPC friend.
+class INpcFriend {
+ public:
+  virtual ~INpcFriend() = default;
+  virtual bool IsDefeated() const = 0;
+  // Set while the friend is in the player's team.
+  virtual bool IsInTeam() const = 0;
+};
+
+// The patrol route of a spawned monster.
+class IMonsterWaypointHolder {
+ public:
+  virtual ~IMonsterWaypointHolder() = default;
+  // Replaces the route.
+  virtual void SetWaypoints(std::vector<engine::Ref<engine::Transform>> waypoints) = 0;
+};
+
+// A character's death operation.
+class ICharacterDeath {
+ public:
+  virtual ~ICharacterDeath() = default;
+  virtual void OnKilled(int attackType, engine::Object* killer) = 0;
+};
+
+// A character's parameterless reaction.
+class ICharacterReaction {
+ public:
+  virtual ~ICharacterReaction() = default;
+  virtual void React() = 0;
+};
+
+// The player's team reaction: starts its routine and returns at once.
+class IAsyncHitResponse {
+ public:
+  virtual ~IAsyncHitResponse() = default;
+  virtual void Run() = 0;
+};
+
+}  // namespace game
