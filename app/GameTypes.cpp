@@ -2,7 +2,10 @@
 
 #include "audio_fx/AudioTypes.h"
 #include "core/CoreTypes.h"
+#include "input_camera/InputCameraTypes.h"
+#include "match3/Match3Types.h"
 #include "persistence/PersistenceTypes.h"
+#include "ui/UiTypes.h"
 
 namespace app {
 
@@ -10,6 +13,9 @@ void RegisterGameTypes() {
   game::RegisterCoreTypes();
   game::RegisterPersistenceTypes();
   game::RegisterAudioTypes();
+  game::RegisterInputCameraTypes();
+  game::RegisterUiTypes();
+  game::RegisterMatch3Types();
 }
 
 }  // namespace app

@@ -9,8 +9,8 @@ namespace game {
 
 class CollapsingPillarSounds : public SoundPlayer {
  public:
-  // Replaces the authored entries and builds their sources; ids that only the old entries had stay
-  // playable.
+  // Takes a new set of entries and builds their sources. The entries already there stay (and stay
+  // playable); an entry equal to one of them (same id, clip and output) is not added twice.
   void SetEntries(std::vector<SoundEntry> entries);
   void PlaySmallImpact();
   void PlayLargeImpact();

@@ -151,7 +151,7 @@ class SoundPlayer : public engine::MonoBehaviour {
   void StartPlayback(std::function<void()>& onEnd, bool fade, engine::AudioSource& source, SoundEntry& entry);
   void NotifyAfter(float seconds, std::function<void()> onEnd);
   void StopEntry(bool fade, std::function<void()>& onEnd, SoundEntry& entry);
-  bool ReportMissingClip(SoundEntry& entry, std::function<void()>& onEnd);
+  void ReportMissingClip(SoundEntry& entry, std::function<void()>& onEnd);
   // Ends the fade of that source, if one runs (its callback then never runs).
   void CancelFade(const engine::AudioSource* source, bool onlyFadeOut = false);
   uint32_t BeginFade(engine::AudioSource* source, bool fadingOut);

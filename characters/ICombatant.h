@@ -1,5 +1,6 @@
 #pragma once
 // Component interface of a damageable character.
+#include "core/GameplayEventHub.h"
 
 namespace game {
 
@@ -7,7 +8,9 @@ class ICombatant {
  public:
   virtual ~ICombatant() = default;
   // True while the character is alive.
-  virtual bool IsAlive() = 0;
+  virtual bool IsAlive() const = 0;
+  // The value by which the character is announced on the group channels.
+  virtual GroupMemberIdentity Identity() const = 0;
 };
 
 }  // namespace game

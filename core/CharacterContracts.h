@@ -3,6 +3,7 @@
 // components; core finds them with GetComponent / GetComponentsInChildren and holds them as Ref<>.
 #include <vector>
 
+#include "characters/ICombatant.h"
 #include "core/GameplayEventHub.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
@@ -12,15 +13,6 @@ class Object;
 }
 
 namespace game {
-
-// Every damageable character.
-class ICombatant {
- public:
-  virtual ~ICombatant() = default;
-  virtual bool IsAlive() const = 0;
-  // The value by which the character is announced on the group channels.
-  virtual GroupMemberIdentity Identity() const = 0;
-};
 
 // The component every level monster carries.
 class ILevelMonster {

@@ -8,6 +8,9 @@ void RegisterCoreTypes() {
     RegisterHubTypes();
     RegisterLevelTypes();
     RegisterSpawnTypes();
+    RegisterCollectionTypes();
+    RegisterPoolTypes();
+    RegisterRosterTypes();
     return true;
   }();
   (void)once;

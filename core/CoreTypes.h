@@ -9,5 +9,8 @@ void RegisterServiceTypes();
 void RegisterHubTypes();
 void RegisterLevelTypes();
 void RegisterSpawnTypes();
+void RegisterCollectionTypes();
+void RegisterPoolTypes();
+void RegisterRosterTypes();
 
 }  // namespace game

@@ -37,7 +37,10 @@ void GameManager::Serialize(engine::Archive& a) {
   a("cameraTarget", cameraTarget_);
 }
 
-void GameManager::Awake() { instance_ = this; }
+void GameManager::Awake() {
+  instance_ = this;
+  if (cameraFocusFactory_) cameraFocus_ = cameraFocusFactory_(*this);
+}
 
 void GameManager::OnDestroy() { instance_ = nullptr; }
 

@@ -54,6 +54,9 @@ class GameManager : public engine::MonoBehaviour {
   SceneComponentCache* componentCache() const { return componentCache_.get(); }
   SceneQueryAsync* sceneQueries() const { return sceneQueries_.get(); }
   CameraTargetGroupFocus* cameraFocus() const { return cameraFocus_.get(); }
+  // The camera subsystem makes the level's camera focus (core cannot link it): installed at registration.
+  using CameraFocusFactory = std::shared_ptr<CameraTargetGroupFocus> (*)(GameManager& manager);
+  static void SetCameraFocusFactory(CameraFocusFactory factory) { cameraFocusFactory_ = factory; }
   RenderQualityScaler* renderScaler() const { return renderScaler_.get(); }
 
   void Serialize(engine::Archive& a) override;
@@ -72,6 +75,7 @@ class GameManager : public engine::MonoBehaviour {
   std::shared_ptr<SceneComponentCache> componentCache_;
   std::shared_ptr<SceneQueryAsync> sceneQueries_;
   std::shared_ptr<CameraTargetGroupFocus> cameraFocus_;
+  static inline CameraFocusFactory cameraFocusFactory_ = nullptr;
   std::unique_ptr<RenderQualityScaler> renderScaler_;
   std::vector<int> engagedCharacters_;
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/AnalyticsSwitches.h"
 #include "engine/analytics/AnalyticsEventRecord.h"
 #include "engine/core/Event.h"
 #include "engine/core/Task.h"
@@ -23,7 +24,9 @@ class AnalyticsService {
  public:
   static constexpr int kConsentPanelId = 20;
   static constexpr int kConsentPollMilliseconds = 100;
-  // The start-up stops waiting for an answer after this long (realtime); a later answer still applies.
+  // How long (realtime) the question waits for the panels to come up before it gives up for the run.
+  static constexpr double kConsentPanelWaitSeconds = 5.0;
+  // The start-up stops waiting for an answer after this long; a later answer still applies.
   static constexpr double kConsentWaitLimitSeconds = 120.0;
   static constexpr std::string_view kSecondsField = "seconds";
   static constexpr std::string_view kKitNotReadyText = "Analytics: the analytics kit is not initialised; event dropped";
@@ -32,7 +35,8 @@ class AnalyticsService {
 
   // The application start-up routine (fire and forget, run by the engine after the first scene).
   static engine::Task<> InitializeAsync();
-  // Fills the consent state from the store, or asks through the consent dialog and waits for it.
+  // Fills the consent state from the store, or asks through the consent dialog (panel 20, once the
+  // panels are up) and waits while it is open. Without a dialog to ask with, the answer stays unknown.
   static engine::Task<> QueryConsentAsync();
   // Whether the player said yes; false when never asked or when the store is unavailable (logged).
   static bool GetConsent();
@@ -76,6 +80,9 @@ class AnalyticsService {
   // For the play transcript: the file the kit's local backend appends to, and the events as sent.
   static std::filesystem::path EventsFilePath();
   static engine::Event<const engine::AnalyticsEventRecord&>& EventSent();
+
+  // The consent switches as core code reaches them (ServiceLocator<AnalyticsSwitches>).
+  static AnalyticsSwitches* SwitchesService();
 
   // The engine's after-first-scene hook: starts InitializeAsync without awaiting it.
   static void RunStartup();

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "core/LevelUtility.h"
 #include "engine/core/Debug.h"
 

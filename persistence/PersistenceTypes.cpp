@@ -7,6 +7,7 @@ void RegisterPersistenceTypes() {
     RegisterStoreTypes();
     RegisterRecordTypes();
     RegisterSettingsTypes();
+    RegisterAnalyticsTypes();
     return true;
   }();
   (void)once;

@@ -8,5 +8,6 @@ void RegisterPersistenceTypes();
 void RegisterStoreTypes();
 void RegisterRecordTypes();
 void RegisterSettingsTypes();
+void RegisterAnalyticsTypes();
 
 }  // namespace game

@@ -5,6 +5,9 @@ namespace game {
 
 enum class GameLanguage : int {
   English = 10,
+  French = 14,
+  PortugueseBrazil = 28,
+  Spanish = 34,
 };
 
 }  // namespace game

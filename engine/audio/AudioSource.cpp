@@ -89,8 +89,10 @@ void AudioSource::Leave() {
   const size_t i = static_cast<size_t>(activeIndex_);
   activeIndex_ = -1;
   if (i >= p.active.size() || p.active[i] != this) return;  // the list was emptied by a reset
-  p.active[i] = p.active.back();
-  p.active[i]->activeIndex_ = static_cast<int>(i);
+  if (i + 1 != p.active.size()) {
+    p.active[i] = p.active.back();
+    p.active[i]->activeIndex_ = static_cast<int>(i);
+  }
   p.active.pop_back();
 }
 

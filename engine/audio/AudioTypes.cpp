@@ -20,6 +20,7 @@ void RegisterAudioTypes() {
       typeid(AudioMixer));
   TypeRegistry::Register<AudioSource>("AudioSource");
   TypeRegistry::Register<AudioClip>("AudioClip");
+  // "<name>.clip": {"length": seconds, "channels": 1, "frequency": 44100} (see AudioClip.h).
   AssetDatabase::RegisterLoader(
       ".clip",
       [](const std::string& path, const std::string& text) -> std::unique_ptr<Object> {

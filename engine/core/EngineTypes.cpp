@@ -25,6 +25,7 @@ void RegisterEngineTypes() {
     RegisterAddressablesTypes();
     RegisterAudioTypes();
     RegisterAnalyticsTypes();
+    RegisterCinemachineTypes();
     return true;
   }();
   (void)once;

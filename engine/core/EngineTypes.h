@@ -14,5 +14,6 @@ void RegisterUiTypes();
 void RegisterAddressablesTypes();
 void RegisterAudioTypes();
 void RegisterAnalyticsTypes();
+void RegisterCinemachineTypes();
 
 }  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// A discoverable item's sounds: the waiting loop (restarted on every mute change while meant to play),
+// and the reveal and hide sounds. The reveal sound is chosen when the set wakes, by the tag of the item
+// model that the item's display component on the same object shows.
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "audio_fx/LoopingSoundSet.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+class DiscoveryItemSounds : public LoopingSoundSet {
+ public:
+  // Model tags and their reveal sounds, compared whole and in this order.
+  static constexpr std::array<std::pair<std::string_view, SoundId>, 6> kItemTags = {{
+      {"Shovel", SoundId::DiscoveryItemShovel},
+      {"Key", SoundId::DiscoveryItemKey},
+      {"Hammer", SoundId::DiscoveryItemHammer},
+      {"Pistol", SoundId::DiscoveryItemPistol},
+      {"MachineGun", SoundId::DiscoveryItemMachineGun},
+      {"Grenade", SoundId::DiscoveryItemGrenade},
+  }};
+
+  // The player's awake, then PickItemSound.
+  void Awake() override;
+  void StartLoop();
+  void StopLoop();
+  // Ends the loop and the hide sound and plays the item's reveal sound.
+  void Reveal();
+  // Plays the hide sound and stops the reveal sound.
+  void Hide();
+  // Sets the reveal sound from the model's tag; another tag keeps the current one.
+  void PickItemSound();
+
+  SoundId itemSound() const { return itemSound_; }
+
+  static void Reflect(engine::TypeBuilder<DiscoveryItemSounds>& t) {
+    t.Method("StartLoop", &DiscoveryItemSounds::StartLoop);
+    t.Method("StopLoop", &DiscoveryItemSounds::StopLoop);
+    t.Method("Reveal", &DiscoveryItemSounds::Reveal);
+    t.Method("Hide", &DiscoveryItemSounds::Hide);
+  }
+
+ protected:
+  void OnMuteChanged() override { PlayOrStop(SoundId::DiscoveryItemLoop, true); }
+
+ private:
+  SoundPlayOptions showOptions_{.Loop = true, .DontCheckIfPlaying = true, .Fade = true};
+  SoundId itemSound_ = SoundId::MonsterGrowl;
+};
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#pragma once
+// The player controller as the input layer drives it; implemented by PlayerController.
+#include "engine/math/Vector.h"
+
+namespace game {
+
+class IPlayerCombat;
+
+class IPlayerController {
+ public:
+  virtual ~IPlayerController() = default;
+
+  // Sets the player's rotation at once (Euler angles: x and z 0, y the compass yaw 0 to 360).
+  virtual void SetFacing(const engine::Vector3& eulerAngles) = 0;
+  // Movement input started or goes on / ended.
+  virtual void StartRunning() = 0;
+  virtual void StopRunning() = 0;
+  // The player's weapon and skill control; may be null.
+  virtual IPlayerCombat* Combat() = 0;
+  // The action state: 2 running, 4 standing, 5 to 7 dead, 8 hammering, 9 digging.
+  virtual int State() const = 0;
+
+  // Single-press actions of the player action map.
+  virtual void Interact() = 0;          // "Interact"
+  virtual void PlayActionA() = 0;       // "Dodge"
+  virtual void RequestInventory() = 0;  // "Map"
+  virtual void OpenPanelOne() = 0;      // "Pause"
+};
+
+}  // namespace game

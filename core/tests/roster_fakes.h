@@ -1,0 +1,171 @@
+#pragma once
+// Stand-ins for the services and character components the roster and hub components talk to.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/AnalyticsSwitches.h"
+#include "core/CharacterContracts.h"
+#include "core/QuestJournalService.h"
+#include "core/ServiceLocator.h"
+#include "engine/core/Archive.h"
+#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Task.h"
+#include "persistence/ISaveStore.h"
+#include "persistence/SettingsService.h"
+
+namespace game::roster_test {
+
+// A monster with a patrol route.
+class TestMonster : public engine::MonoBehaviour, public ILevelMonster, public IMonsterWaypointHolder {
+ public:
+  bool defeated = false;
+  std::vector<engine::Ref<engine::Transform>> route;
+  int routeSets = 0;
+  bool IsDefeated() const override { return defeated; }
+  void SetWaypoints(std::vector<engine::Ref<engine::Transform>> w) override {
+    route = std::move(w);
+    ++routeSets;
+  }
+  void Serialize(engine::Archive& a) override { a("defeated", defeated); }
+};
+
+// A monster without a route holder.
+class PlainMonster : public engine::MonoBehaviour, public ILevelMonster {
+ public:
+  bool IsDefeated() const override { return false; }
+};
+
+class TestMarker : public engine::MonoBehaviour {};
+
+class TestFriend : public engine::MonoBehaviour, public INpcFriend {
+ public:
+  bool defeated = false;
+  bool inTeam = false;
+  bool IsDefeated() const override { return defeated; }
+  bool IsInTeam() const override { return inTeam; }
+  void Serialize(engine::Archive& a) override {
+    a("defeated", defeated);
+    a("inTeam", inTeam);
+  }
+};
+
+class TestCombatant : public engine::MonoBehaviour, public ICombatant {
+ public:
+  int identity = 0;
+  bool IsAlive() const override { return true; }
+  GroupMemberIdentity Identity() const override { return identity; }
+};
+
+// Records the calls of the character side in order.
+class CharacterLog : public engine::MonoBehaviour,
+                     public ICharacterDeath,
+                     public ICharacterReaction,
+                     public IAsyncHitResponse {
+ public:
+  std::vector<std::string> calls;
+  void OnKilled(int attackType, engine::Object* killer) override {
+    calls.push_back("killed " + std::to_string(attackType) + (killer ? " by someone" : " by nobody"));
+  }
+  void React() override { calls.push_back("react"); }
+  void Run() override { calls.push_back("team"); }
+};
+
+class FakeJournal : public QuestJournalService {
+ public:
+  bool built = false;
+  void Initialize(const ServiceArgs&) override {}
+  engine::Event<const QuestStateStruct&>& QuestStateChanged() override { return changed; }
+  bool IsEnabled() override { return true; }
+  bool IsBuilt() override { return built; }
+  int RequiredState() override { return 0; }
+  engine::Event<const QuestStateStruct&> changed;
+};
+
+// The settings service; the on/off option reads once `toggle` is set (polled every 10 ms).
+class FakeSettings : public SettingsService {
+ public:
+  std::optional<bool> toggle;
+  int language = 10;
+  std::vector<int> storedLanguages;
+  void Initialize(const ServiceArgs&) override {}
+  void SetChannelVolume0(float) override {}
+  void SetChannelVolume1(float) override {}
+  void SetChannelVolume5(float) override {}
+  bool HasSavedSettings() override { return true; }
+  engine::Task<bool> IsChannel1MutedAsync() override { co_return false; }
+  bool IsChannel0Muted() override { return false; }
+  bool IsChannel5Muted() override { return false; }
+  void Save() override {}
+  float GetChannelVolume1() override { return 0; }
+  float GetChannelVolume0() override { return 0; }
+  float GetChannelVolume5() override { return 0; }
+  int GetLanguage() override { return language; }
+  void SetLanguage(int l) override {
+    language = l;
+    storedLanguages.push_back(l);
+  }
+  void SetToggleSetting(bool) override {}
+  engine::Task<bool> GetToggleSettingAsync() override {
+    while (!toggle) co_await engine::Delay(10);
+    co_return *toggle;
+  }
+  engine::Task<> WaitUntilLoaded() override { co_return; }
+  void Load() override {}
+  bool Apply() override { return true; }
+  void MarkLoadFailed() override {}
+};
+
+class FakeStore : public ISaveStore {
+ public:
+  std::map<SaveKey, std::string> values;
+  void SetString(SaveKey key, std::string value, bool) override { values[key] = std::move(value); }
+  std::optional<std::string> GetString(SaveKey key, bool) override {
+    auto it = values.find(key);
+    if (it == values.end() || it->second.empty()) return std::nullopt;
+    return it->second;
+  }
+  void Flush() override {}
+  void DeleteKey(SaveKey key) override { values.erase(key); }
+  void DeleteAll(const std::vector<SaveKey>*) override { values.clear(); }
+};
+
+class FakeAnalytics : public AnalyticsSwitches {
+ public:
+  std::vector<std::string> calls;
+  void SetEngineAnalytics(bool v) override { calls.push_back(std::string("engine ") + (v ? "on" : "off")); }
+  void SetKitEnabled(bool v) override { calls.push_back(std::string("kit ") + (v ? "on" : "off")); }
+  void SetConsent(bool v) override { calls.push_back(std::string("consent ") + (v ? "1" : "0")); }
+};
+
+// Installs `service` as the located TService for the scope.
+template <class TService>
+class Located {
+ public:
+  explicit Located(TService* service) {
+    current() = service;
+    ServiceLocator<TService>::SetSource([]() -> TService* { return current(); });
+  }
+  ~Located() {
+    ServiceLocator<TService>::SetSource(nullptr);
+    current() = nullptr;
+  }
+  Located(const Located&) = delete;
+  Located& operator=(const Located&) = delete;
+
+ private:
+  static TService*& current() {
+    static TService* s = nullptr;
+    return s;
+  }
+};
+
+// Steps frames until the task completes (at most `frames`); true when it did.
+template <class T>
+bool StepUntilDone(const engine::Task<T>& task, int frames = 600) {
+  for (int i = 0; i < frames && !task.IsCompleted(); ++i) engine::World::Step();
+  return task.IsCompleted();
+}
+
+}  // namespace game::roster_test

@@ -1,0 +1,9 @@
+#include "engine/core/TypeRegistry.h"
+#include "input_camera/InputCameraTypes.h"
+#include "input_camera/SwipeGestureInput.h"
+
+namespace game {
+
+void RegisterHandlerTypes() { engine::TypeRegistry::Register<SwipeGestureInput>("SwipeGestureInput"); }
+
+}  // namespace game

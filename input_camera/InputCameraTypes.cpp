@@ -1,0 +1,16 @@
+#include "input_camera/InputCameraTypes.h"
+
+namespace game {
+
+void RegisterInputCameraTypes() {
+  static const bool once = [] {
+    RegisterInputTypes();
+    RegisterCameraTypes();
+    RegisterOccluderTypes();
+    RegisterHandlerTypes();
+    return true;
+  }();
+  (void)once;
+}
+
+}  // namespace game
