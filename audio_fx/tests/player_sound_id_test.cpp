@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -50,10 +49,16 @@ constexpr const char* kListed = R"(
 
 std::map<int, std::string> Listed() {
   std::map<int, std::string> out;
+  // Items read: <number> "<path>", separated by ';' or line breaks.
   const std::string text = kListed;
-  const std::regex item(R"re((\d+) "([^"]+)")re");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), item); it != std::sregex_iterator(); ++it)
-    out[std::stoi((*it)[1])] = (*it)[2];
+  size_t pos = 0;
+  while ((pos = text.find_first_of("0123456789", pos)) != std::string::npos) {
+    const size_t open = text.find('"', pos);
+    const size_t close = open == std::string::npos ? open : text.find('"', open + 1);
+    if (close == std::string::npos) break;
+    out[std::stoi(text.substr(pos, open - pos))] = text.substr(open + 1, close - open - 1);
+    pos = close + 1;
+  }
   return out;
 }
 
