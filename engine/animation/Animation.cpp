@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/animation/EnumField.h"
+#include "engine/core/EnumField.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -244,7 +244,7 @@ void Animation::Serialize(Archive& a) {
   a("clips", clips_);
   a("clip", clip_);
   a("playAutomatically", playAutomatically_);
-  animation_detail::EnumField(a, "wrapMode", wrapMode_);
+  EnumField(a, "wrapMode", wrapMode_);
   if (a.reading()) Sync();
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/animation/EnumField.h"
+#include "engine/core/EnumField.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -54,7 +54,7 @@ void AnimationClip::Serialize(Archive& a) {
   a("length", length);
   if (a.reading() && length != length_) set_length(length);
   a("frameRate", frameRate_);
-  animation_detail::EnumField(a, "wrapMode", wrapMode_);
+  EnumField(a, "wrapMode", wrapMode_);
   a("loop", loop_);
   a("events", events_);
   if (a.reading()) SortEvents();

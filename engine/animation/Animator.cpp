@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/animation/EnumField.h"
+#include "engine/core/EnumField.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -161,7 +161,7 @@ void Animator::OnDisable() {
 void Animator::Serialize(Archive& a) {
   a("controller", controller_);
   a("speed", speed_);
-  animation_detail::EnumField(a, "updateMode", updateMode_);
+  EnumField(a, "updateMode", updateMode_);
   a("keepAnimatorStateOnDisable", keepStateOnDisable_);
 }
 

@@ -1,13 +1,12 @@
 #include "engine/animation/AnimatorController.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/animation/EnumField.h"
+#include "engine/core/EnumField.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Debug.h"
 
 namespace engine {
 
-using animation_detail::EnumField;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Archive.h"
 #include "engine/math/Mathf.h"
-#include "engine/render/RenderEnumField.h"
+#include "engine/core/EnumField.h"
 
 namespace engine {
 
@@ -15,7 +15,7 @@ void Light::set_spotAngle(float degrees) {
 }
 
 void Light::Serialize(Archive& a) {
-  render_detail::EnumField(a, "type", type_);
+  EnumField(a, "type", type_);
   a("intensity", intensity_);
   a("range", range_);
   a("color", color_);

@@ -1,12 +1,12 @@
 #pragma once
-// Enumerations in the render area's files are written by member name; numbers are accepted on read.
+// An enumeration field written by member name; numbers are accepted on read.
 #include <string>
 #include <string_view>
 
 #include "engine/core/Archive.h"
 #include "engine/core/EnumInfo.h"
 
-namespace engine::render_detail {
+namespace engine {
 
 template <HasEnumTable E>
 void EnumField(Archive& a, std::string_view key, E& value) {
@@ -27,4 +27,4 @@ void EnumField(Archive& a, std::string_view key, E& value) {
   }
 }
 
-}  // namespace engine::render_detail
+}  // namespace engine
