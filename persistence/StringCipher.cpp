@@ -4,6 +4,7 @@
 
 #include "engine/core/Crypto.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Utf8.h"
 
 namespace game {
 namespace {
@@ -13,40 +14,6 @@ constexpr size_t kIvSize = engine::Crypto::kAesBlockSize;
 std::optional<engine::Bytes> DeriveKey(std::string_view passPhrase) {
   return engine::Crypto::PasswordDeriveBytes(passPhrase, {}, StringCipher::kDerivationIterations,
                                              engine::Crypto::kAes256KeySize);
-}
-
-bool ValidUtf8(const engine::Bytes& s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const std::uint8_t c = s[i];
-    size_t extra = 0;
-    std::uint32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = c & 0x1Fu;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = c & 0x0Fu;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = c & 0x07u;
-    } else {
-      return false;
-    }
-    if (i + extra >= s.size()) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (s[i + k] & 0x3Fu);
-    }
-    static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
 }
 
 }  // namespace
@@ -78,7 +45,8 @@ std::optional<std::string> StringCipher::Decrypt(std::string_view cipherText, st
   if (!key) return std::nullopt;
   const std::span<const std::uint8_t> all(*bytes);
   const auto plain = engine::Crypto::AesCbcDecrypt(*key, all.first(kIvSize), all.subspan(kIvSize));
-  if (!plain || !ValidUtf8(*plain)) return std::nullopt;
+  if (!plain || !engine::IsValidUtf8(std::string_view(reinterpret_cast<const char*>(plain->data()), plain->size())))
+    return std::nullopt;
   return std::string(plain->begin(), plain->end());
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Files.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 namespace {
@@ -39,40 +40,6 @@ struct Prefs {
 Prefs& prefs() {
   static Prefs* instance = new Prefs;
   return *instance;
-}
-
-bool ValidUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t extra = 0;
-    std::uint32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = c & 0x1Fu;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = c & 0x0Fu;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = c & 0x07u;
-    } else {
-      return false;
-    }
-    if (i + extra >= s.size()) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      const auto n = static_cast<unsigned char>(s[i + k]);
-      if ((n & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (n & 0x3Fu);
-    }
-    static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
 }
 
 bool SameValue(const Value& a, const Value& b) {
@@ -237,7 +204,7 @@ std::optional<T> GetValue(std::string_view key) {
 }
 
 bool CheckKey(std::string_view key, const char* function) {
-  if (ValidUtf8(key)) return true;
+  if (IsValidUtf8(key)) return true;
   Debug::LogError(std::string("PlayerPrefs::") + function + ": the key is not valid UTF-8; ignored");
   return false;
 }
@@ -246,7 +213,7 @@ bool CheckKey(std::string_view key, const char* function) {
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
   if (!CheckKey(key, "SetString")) return;
-  if (!ValidUtf8(value)) {
+  if (!IsValidUtf8(value)) {
     Debug::LogError("PlayerPrefs::SetString: the value for \"" + std::string(key) + "\" is not valid UTF-8; ignored");
     return;
   }
