@@ -1,7 +1,10 @@
-// Registers the UI event system types.
+// Registers the UI types: event system, controls, graphics, texts and sprites.
 #include "engine/core/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextMeshPro.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
@@ -9,6 +12,13 @@ namespace engine {
 void RegisterUiTypes() {
   TypeRegistry::Register<EventSystem>("EventSystem");
   TypeRegistry::Register<Selectable>("Selectable");
+  TypeRegistry::Register<Button>("Button");
+  TypeRegistry::Register<Toggle>("Toggle");
+  TypeRegistry::Register<Image>("Image");
+  TypeRegistry::Register<CanvasGroup>("CanvasGroup");
+  TypeRegistry::Register<TextMeshProUGUI>("TextMeshProUGUI");
+  TypeRegistry::Register<TextMeshPro>("TextMeshPro");
+  TypeRegistry::Register<Sprite>("Sprite");
 }
 
 }  // namespace engine
