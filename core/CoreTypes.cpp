@@ -11,6 +11,7 @@ void RegisterCoreTypes() {
     RegisterCollectionTypes();
     RegisterPoolTypes();
     RegisterRosterTypes();
+    RegisterLoaderTypes();
     return true;
   }();
   (void)once;

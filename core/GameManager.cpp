@@ -2,9 +2,18 @@
 
 #include <algorithm>
 
+#include "core/EventsMonitorHub.h"
 #include "core/GameEvents.h"
+#include "core/GameServices.h"
 #include "core/LevelUtility.h"
+#include "core/MainThreadDispatcher.h"
+#include "core/SceneComponentCache.h"
+#include "core/SceneQueryAsync.h"
+#include "core/TargetRegistryService.h"
 #include "engine/core/Archive.h"
+#include "engine/core/Debug.h"
+#include "engine/core/StringFormat.h"
+#include "engine/pathfinding/AstarPath.h"
 
 namespace game {
 
@@ -39,9 +48,99 @@ void GameManager::Serialize(engine::Archive& a) {
 
 void GameManager::Awake() {
   instance_ = this;
+  componentCache_ = std::make_shared<SceneComponentCache>();
+  sceneQueries_ = std::make_shared<SceneQueryAsync>();
+  SubscribeEvents();
   if (cameraFocusFactory_) cameraFocus_ = cameraFocusFactory_(*this);
+  renderScaler_ = std::make_unique<RenderQualityScaler>();
 }
 
-void GameManager::OnDestroy() { instance_ = nullptr; }
+void GameManager::Start() {
+  static constexpr const char* kStep = "GameManager.Start";
+  if (!GameServices::InitializeOrReport(GameServiceId::UiSoundCues, kStep)) return;
+  if (!GameServices::InitializeOrReport(GameServiceId::BackgroundMusic, kStep)) return;
+  if (!GameServices::InitializeOrReport(GameServiceId::InGameMessages, kStep)) return;
+  if (!GameServices::InitializeOrReport(GameServiceId::PositionalCues, kStep)) return;
+  if (!GameServices::InitializeOrReport(GameServiceId::EventsMonitor, kStep)) return;
+  const int level = CurrentLevelNumber();
+  if (!GameServices::StartAnalyticsSession(level)) {
+    engine::Debug::LogError(std::string(kStep) + ": no analytics service");
+    return;
+  }
+  std::string title = engine::StringFormat(kLevelTitleFormat, level);
+  MainThreadDispatcher::Enqueue([title = std::move(title)] { engine::Forget(ShowLevelTitleLater(title)); });
+  if (!GameServices::InitializeOrReport(GameServiceId::QuestJournal, kStep)) return;
+  GameServices::InitializeOrReport(GameServiceId::OneTimeHints, kStep);
+}
+
+engine::Task<> GameManager::ShowLevelTitleLater(std::string title) {
+  co_await engine::Delay(std::chrono::milliseconds(kLevelTitleDelayMs));
+  MainThreadDispatcher::Enqueue([title = std::move(title)] {
+    if (!GameServices::OpenPanel(kLevelTitlePanel, std::any(title)))
+      engine::Debug::LogError("GameManager: no UI panel service for the level title");
+  });
+}
+
+void GameManager::Update() {
+  if (renderScaler_) renderScaler_->Tick();
+}
+
+void GameManager::OnDestroy() {
+  UnsubscribeEvents();
+  if (instance_.get() == this) instance_ = nullptr;
+  if (IGameService* service = GameServices::Get(GameServiceId::TargetRegistry)) {
+    if (auto* registry = dynamic_cast<TargetRegistryService*>(service)) registry->Clear();
+  } else {
+    engine::Debug::LogError("GameManager.OnDestroy: no TargetRegistryService service");
+  }
+  if (renderScaler_) renderScaler_->ResetScale();
+}
+
+void GameManager::SubscribeEvents() {
+  UnsubscribeEvents();
+  GameEvents::LevelFailed.Add<&GameManager::OnLevelFailed>(this);
+  GameEvents::NavigationChanged.Add<&GameManager::RescanNavigation>();
+  GameEvents::CharacterDeathReported.Add<&GameManager::OnCharacterDeathReported>(this);
+}
+
+void GameManager::UnsubscribeEvents() {
+  GameEvents::LevelFailed.Remove<&GameManager::OnLevelFailed>(this);
+  GameEvents::NavigationChanged.Remove<&GameManager::RescanNavigation>();
+  GameEvents::CharacterDeathReported.Remove<&GameManager::OnCharacterDeathReported>(this);
+}
+
+void GameManager::OnLevelFailed(const std::string& reason) {
+  if (!GameServices::OpenPanel(kLevelTitlePanel, std::any(reason)))
+    engine::Debug::LogError("GameManager.OnLevelFailed: no UI panel service");
+}
+
+void GameManager::RescanNavigation() {
+  engine::AstarPath* path = engine::AstarPath::active();
+  if (!path) {
+    engine::Debug::LogError("GameManager.RescanNavigation: no active pathfinding instance");
+    return;
+  }
+  auto& graphs = path->data().graphs;
+  path->Scan(graphs.empty() ? nullptr : graphs.front().get());
+}
+
+void GameManager::OnCharacterDeathReported() { engine::Forget(CheckMonstersCleared()); }
+
+engine::Task<> GameManager::CheckMonstersCleared() {
+  // The queries object is shared so that it outlives a level unloaded while the routine waits.
+  std::shared_ptr<SceneQueryAsync> queries = sceneQueries_;
+  if (!queries) co_return;
+  const bool cleared = co_await queries->AllMonstersDefeatedAsync();
+  if (cleared) {
+    GameEvents::MonstersCleared.Raise();
+    IGameService* service = GameServices::Get(GameServiceId::EventsMonitor);
+    if (auto* hub = dynamic_cast<EventsMonitorHub*>(service)) {
+      if (auto* progress = hub->Get<ProgressTextLibrary>()) progress->Show(1);
+    }
+  }
+  const int remaining = co_await queries->CountRemainingMonstersAsync();
+  const int defeated = co_await queries->CountDefeatedMonstersAsync();
+  GameEvents::MonsterTallyReported.Raise(CurrentLevelNumber(), defeated, remaining);
+}
 
 }  // namespace game

@@ -3,11 +3,13 @@
 // GameManager::Instance(); the manager keeps the list of characters engaged with the player (companions
 // that joined, monsters that chase a target) and announces its size.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/RenderQualityScaler.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Task.h"
 
 namespace engine {
 class Archive;
@@ -59,9 +61,23 @@ class GameManager : public engine::MonoBehaviour {
   static void SetCameraFocusFactory(CameraFocusFactory factory) { cameraFocusFactory_ = factory; }
   RenderQualityScaler* renderScaler() const { return renderScaler_.get(); }
 
+  // The level-title text (its one argument is the level number) and its delay.
+  static constexpr const char* kLevelTitleFormat = "Level {0}";
+  static constexpr int kLevelTitleDelayMs = 3000;
+  static constexpr int kLevelTitlePanel = 3;
+
   void Serialize(engine::Archive& a) override;
   void Awake() override;
+  // Brings up the level's services in their fixed order; a missing one ends the sequence (logged).
+  void Start() override;
+  void Update() override;
   void OnDestroy() override;
+
+  void SubscribeEvents();
+  void UnsubscribeEvents();
+  void OnLevelFailed(const std::string& reason);
+  void OnCharacterDeathReported();
+  static void RescanNavigation();
 
  private:
   engine::Ref<engine::GameObject> startCollider_;
@@ -78,6 +94,10 @@ class GameManager : public engine::MonoBehaviour {
   static inline CameraFocusFactory cameraFocusFactory_ = nullptr;
   std::unique_ptr<RenderQualityScaler> renderScaler_;
   std::vector<int> engagedCharacters_;
+
+  engine::Task<> CheckMonstersCleared();
+  engine::Task<> ReportMonsterTally();
+  static engine::Task<> ShowLevelTitleLater(std::string title);
 
   static inline engine::Ref<GameManager> instance_;
 };

@@ -6,7 +6,17 @@
 
 namespace game {
 
+void MainThreadDispatcher::ArmReset() {
+  // A world reset is a new run: actions queued by the previous one are dropped, whoever queued them.
+  static const bool armed = [] {
+    engine::World::OnReset(&MainThreadDispatcher::ResetState);
+    return true;
+  }();
+  (void)armed;
+}
+
 void MainThreadDispatcher::Enqueue(Action action) {
+  ArmReset();
   if (!action) {
     engine::Debug::LogError("MainThreadDispatcher.Enqueue: the action is missing");
     return;
@@ -17,6 +27,7 @@ void MainThreadDispatcher::Enqueue(Action action) {
 }
 
 void MainThreadDispatcher::EnsureCreated() {
+  ArmReset();
   if (s_instance) return;
   engine::GameObject* go = engine::GameObject::Create(kObjectName);
   s_instance = go->AddComponent<MainThreadDispatcher>();

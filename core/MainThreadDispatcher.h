@@ -37,6 +37,7 @@ class MainThreadDispatcher : public engine::MonoBehaviour {
 
  private:
   static void ResetState();
+  static void ArmReset();
   static inline engine::Ref<MainThreadDispatcher> s_instance;
   static inline std::mutex s_lock;
   static inline std::atomic<bool> s_pending{false};

@@ -10,7 +10,6 @@ void RegisterServiceTypes() {
   engine::TypeRegistry::Register<MainThreadDispatcher>("MainThreadDispatcher");
   engine::RuntimeInitialize::Register(engine::RuntimeInitializeLoadType::BeforeSceneLoad,
                                       "MainThreadDispatcher.EnsureCreated", &MainThreadDispatcher::EnsureCreated);
-  engine::World::OnReset(&MainThreadDispatcher::ResetState);
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "audio_fx/SoundPlayer.h"
 #include "core/CoreTypes.h"
 #include "core/GameManager.h"
+#include "core/tests/level_service_fakes.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundLog.h"
 #include "engine/core/LayerMask.h"
@@ -55,6 +56,7 @@ class ElectricityTest : public ::testing::Test {
     RegisterCoreTypes();
     RegisterPersistenceTypes();
     RegisterAudioTypes();
+    services.Install();  // the level manager's services
     engine::TypeRegistry::Register<ElectricityTestShake>("CameraShake");
     engine::RuntimeInitialize::RunBeforeFirstScene();
     LayerMask::SetLayerName(kPlayerLayer, "Player");
@@ -125,6 +127,7 @@ class ElectricityTest : public ::testing::Test {
   }
 
   engine::test::TestWorld world;
+  LevelServiceFakes services;
   std::vector<Touch> touches;
 };
 

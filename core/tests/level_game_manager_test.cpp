@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "engine/core/SceneManager.h"
 #include "engine/testing/TestWorld.h"
+#include "core/tests/level_service_fakes.h"
 
 namespace game {
 namespace {
@@ -19,10 +20,12 @@ class GameManagerTest : public ::testing::Test {
  protected:
   GameManagerTest() {
     RegisterLevelTypes();
+    services_.Install();
     sizes_ = GameEvents::TeamSizeChanged.Subscribe([this](int n) { announced_.push_back(n); });
   }
 
   TestWorld world_;
+  LevelServiceFakes services_;
   std::vector<int> announced_;
   HubSubscription sizes_;
 };
@@ -37,7 +40,7 @@ TEST_F(GameManagerTest, InstanceLivesFromAwakeUntilDestroy) {
   EXPECT_EQ(GameManager::Instance(), nullptr);
 }
 
-TEST_F(GameManagerTest, ASecondManagerReplacesTheInstanceAndDestroyingEitherClearsIt) {
+TEST_F(GameManagerTest, ASecondManagerReplacesTheInstanceAndOnlyTheInstanceClearsIt) {
   for (const bool destroyFirst : {true, false}) {
     SCOPED_TRACE(destroyFirst ? "destroying the first" : "destroying the second");
     auto* first = world_.Add<GameManager>("First");
@@ -45,9 +48,11 @@ TEST_F(GameManagerTest, ASecondManagerReplacesTheInstanceAndDestroyingEitherClea
     EXPECT_EQ(GameManager::Instance(), second);
     engine::Object::Destroy((destroyFirst ? first : second)->gameObject());
     world_.Frames(1);
-    EXPECT_EQ(GameManager::Instance(), nullptr);
+    // An older manager going away leaves the newer one in place.
+    EXPECT_EQ(GameManager::Instance(), destroyFirst ? second : nullptr);
     engine::Object::Destroy((destroyFirst ? second : first)->gameObject());
     world_.Frames(1);
+    EXPECT_EQ(GameManager::Instance(), nullptr);
   }
 }
 

@@ -12,6 +12,8 @@
 #include "core/SceneComponentCache.h"
 #include "core/SceneQueryAsync.h"
 #include "core/SpawnMonstersOnLevel.h"
+#include "core/GameEvents.h"
+#include "core/tests/level_service_fakes.h"
 #include "core/tests/roster_fakes.h"
 #include "engine/addressables/Addressables.h"
 #include "engine/testing/TestWorld.h"
@@ -46,6 +48,7 @@ class RosterTest : public ::testing::Test {
  protected:
   RosterTest() {
     RegisterCoreTypes();
+    services.Install();
     engine::TypeRegistry::Register<TestMonster>("TestMonster");
     engine::TypeRegistry::Register<PlainMonster>("PlainMonster");
     engine::TypeRegistry::Register<TestMarker>(SpawnMonstersOnLevel::kMarkerType);
@@ -73,6 +76,7 @@ class RosterTest : public ::testing::Test {
   std::vector<TestMonster*> Monsters() { return Group("Monsters")->GetComponentsInChildren<TestMonster>(true); }
 
   engine::test::TestWorld world;
+  LevelServiceFakes services;
 };
 
 TEST_F(RosterTest, SpawnerPlacesMonstersOnTheirNamedWaypoints) {
@@ -393,6 +397,27 @@ TEST_F(PollerTest, ReportLostAnnouncesAtOnceAndNeedsACombatant) {
   world.Frames(1);
   EXPECT_EQ(lostIds.size(), 1u);
   EXPECT_TRUE(world.log().Contains(LogType::Error, "no combatant"));
+}
+
+// A reported death asks the level manager whether the level is clear, then reports the tally.
+TEST_F(RosterQueriesTest, ADeathReportRaisesClearedOnlyWhenNoMonsterRemainsAndAlwaysTheTally) {
+  std::vector<std::string> seen;
+  HubSubscription cleared = GameEvents::MonstersCleared.Subscribe([&] { seen.push_back("cleared"); });
+  HubSubscription tally = GameEvents::MonsterTallyReported.Subscribe([&](int level, int defeated, int remaining) {
+    seen.push_back("tally " + std::to_string(level) + " " + std::to_string(defeated) + " " + std::to_string(remaining));
+  });
+  monsters[0]->defeated = true;
+  GameEvents::CharacterDeathReported.Raise();
+  world.Frames(5);
+  EXPECT_EQ(seen, (std::vector<std::string>{"tally 1 1 2"}));
+
+  seen.clear();
+  for (TestMonster* m : monsters) m->defeated = true;
+  LevelServiceFakes::calls().clear();
+  GameEvents::CharacterDeathReported.Raise();
+  world.Frames(5);
+  EXPECT_EQ(seen, (std::vector<std::string>{"cleared", "tally 1 3 0"}));
+  EXPECT_EQ(LevelServiceFakes::calls(), (std::vector<std::string>{"progress line 1"}));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Debug.h"
 #include "engine/core/SceneIO.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 
 namespace fs = std::filesystem;
 
@@ -275,6 +277,50 @@ std::string Resources::Prefix(std::string_view path) {
     return "resources/\x01invalid";
   }
   return "resources/" + *clean;
+}
+
+namespace {
+
+struct UnloadState {
+  int frames = 1;
+  std::vector<std::pair<std::shared_ptr<AsyncOperation>, int>> pending;  // operation, frames left
+};
+
+UnloadState& U() {
+  static UnloadState s;
+  return s;
+}
+
+}  // namespace
+
+void Resources::InstallUnloadHooks() {
+  static const bool once = [] {
+    World::AddHook(World::Phase::FrameStart, [] {
+      auto& pending = U().pending;
+      if (pending.empty()) return;
+      std::vector<std::shared_ptr<AsyncOperation>> done;
+      for (auto& [op, left] : pending)
+        if (left > 0 && --left == 0) done.push_back(op);
+      std::erase_if(pending, [](const auto& p) { return p.second == 0; });
+      for (auto& op : done) op->Finish(Scene(), false);
+    });
+    World::OnReset([] { U() = UnloadState{}; });
+    return true;
+  }();
+  (void)once;
+}
+
+std::shared_ptr<AsyncOperation> Resources::UnloadUnusedAssets() {
+  InstallUnloadHooks();
+  auto op = std::make_shared<AsyncOperation>();
+  // A never-ending unload stays pending with a negative count (never reaches 0).
+  U().pending.emplace_back(op, U().frames < 0 ? -1 : std::max(1, U().frames));
+  return op;
+}
+
+void Resources::SetUnloadFrames(int frames) {
+  InstallUnloadHooks();
+  U().frames = frames;
 }
 
 void Resources::UnloadAsset(Object* asset) {

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class AsyncOperation;
+
 class Archive;
 
 class ScriptableObject : public Object {
@@ -84,12 +86,16 @@ class Resources {
     return out;
   }
   static void UnloadAsset(Object* asset);
-  // Assets stay cached until the world is reset: nothing here counts their users.
-  static void UnloadUnusedAssets() {}
+  // Assets stay cached until the world is reset: nothing here counts their users, so the operation
+  // frees nothing; it completes at the start of the next frame (or after SetUnloadFrames frames).
+  static std::shared_ptr<AsyncOperation> UnloadUnusedAssets();
+  // Frames an unload takes to complete; negative = never (tests of slow unloads). Reset with the world.
+  static void SetUnloadFrames(int frames);
 
  private:
   // Paths that climb out of resources/ become one that never resolves.
   static std::string Prefix(std::string_view path);
+  static void InstallUnloadHooks();
 };
 
 }  // namespace engine

@@ -26,6 +26,7 @@ void RegisterEngineTypes() {
     RegisterAudioTypes();
     RegisterAnalyticsTypes();
     RegisterCinemachineTypes();
+    RegisterPathfindingTypes();
     return true;
   }();
   (void)once;

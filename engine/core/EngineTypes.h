@@ -15,5 +15,6 @@ void RegisterAddressablesTypes();
 void RegisterAudioTypes();
 void RegisterAnalyticsTypes();
 void RegisterCinemachineTypes();
+void RegisterPathfindingTypes();
 
 }  // namespace engine

@@ -27,6 +27,7 @@ class AsyncOperation {
 
  private:
   friend class SceneManager;
+  friend class Resources;
   void Finish(Scene s, bool failed);
   float progress_ = 0.f;
   bool isDone_ = false;

@@ -1,0 +1,18 @@
+// Registers the scene loader and the level's target registry, and installs the registry as a service.
+#include "core/CoreTypes.h"
+#include "core/GameServices.h"
+#include "core/SceneLoader.h"
+#include "core/TargetRegistryService.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+void RegisterLoaderTypes() {
+  engine::TypeRegistry::Register<SceneLoader>("SceneLoader");
+  engine::TypeRegistry::Register<DictionaryCacheComponent>("DictionaryCacheComponent");
+  GameServices::Install(GameServiceId::TargetRegistry, [] {
+    return static_cast<IGameService*>(Singleton<DictionaryCacheComponent, TargetRegistryService>::Instance());
+  });
+}
+
+}  // namespace game

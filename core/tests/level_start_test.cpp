@@ -1,0 +1,121 @@
+// The level manager's bring-up: the fixed service order, the delayed title panel, failures and the
+// events it handles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/CoreTypes.h"
+#include "core/GameEvents.h"
+#include "core/GameManager.h"
+#include "core/MainThreadDispatcher.h"
+#include "core/TargetRegistryService.h"
+#include "engine/core/QualitySettings.h"
+#include "engine/pathfinding/AstarPath.h"
+#include "engine/testing/TestWorld.h"
+#include "core/tests/level_service_fakes.h"
+
+namespace game {
+namespace {
+
+using engine::test::TestWorld;
+using Calls = std::vector<std::string>;
+
+constexpr const char* kLevelScene =
+    R"({"objects": [{"id": 1, "name": "GameManager", "components": [{"type": "GameManager"}]}]})";
+
+class LevelStartTest : public ::testing::Test {
+ protected:
+  LevelStartTest() {
+    RegisterCoreTypes();
+    MainThreadDispatcher::EnsureCreated();
+  }
+  TestWorld world_;
+  LevelServiceFakes services_;
+};
+
+TEST_F(LevelStartTest, ServicesComeUpInTheirFixedOrderAndTheTitleOpensThreeSecondsLater) {
+  services_.Install();
+  world_.LoadScene(kLevelScene, "Level_2", 5);
+  world_.Frames(1);
+  EXPECT_EQ(LevelServiceFakes::calls(),
+            (Calls{"UiSoundCues", "BackgroundMusicService", "InGameMessageService", "PositionalCueService",
+                   "EventsMonitorHub", "analytics session 2", "QuestJournalService", "OneTimeHintService"}));
+  world_.Seconds(2.9f);
+  EXPECT_TRUE(LevelServiceFakes::panels().empty());
+  world_.Seconds(0.2f);
+  ASSERT_EQ(LevelServiceFakes::panels().size(), 1u);
+  EXPECT_EQ(LevelServiceFakes::panels()[0], (std::pair<int, std::string>{3, "Level 2"}));
+  EXPECT_EQ(world_.log().Count(engine::LogType::Error), 0);
+}
+
+TEST_F(LevelStartTest, AMissingServiceEndsTheSequenceAtItsStep) {
+  struct Case {
+    GameServiceId missing;
+    size_t callsBefore;
+    const char* error;
+  };
+  const Case cases[] = {
+      {GameServiceId::UiSoundCues, 0, "GameManager.Start: no UiSoundCues service"},
+      {GameServiceId::InGameMessages, 2, "GameManager.Start: no InGameMessageService service"},
+      {GameServiceId::QuestJournal, 6, "GameManager.Start: no QuestJournalService service"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(GameServices::Name(c.missing)));
+    services_.Install({c.missing});
+    world_.LoadScene(kLevelScene, "Level_1", 4);
+    world_.Frames(1);
+    EXPECT_EQ(LevelServiceFakes::calls().size(), c.callsBefore);
+    EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, c.error));
+  }
+}
+
+TEST_F(LevelStartTest, EventsReachTheManagerOnlyWhileItLives) {
+  services_.Install();
+  world_.LoadScene(kLevelScene, "Level_1", 4);
+  world_.Frames(1);
+  LevelServiceFakes::panels().clear();
+
+  GameEvents::LevelFailed.Raise(std::string("Time is up"));
+  ASSERT_EQ(LevelServiceFakes::panels().size(), 1u);
+  EXPECT_EQ(LevelServiceFakes::panels()[0], (std::pair<int, std::string>{3, "Time is up"}));
+
+  GameEvents::NavigationChanged.Raise();
+  EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "no active pathfinding instance"));
+  auto* path = world_.Add<engine::AstarPath>("A*");
+  engine::NavGraph* graph = path->data().AddGraph("Grid Graph");
+  GameEvents::NavigationChanged.Raise();
+  EXPECT_EQ(graph->scanCount(), 1);
+
+  // A second awake (a re-subscription) never doubles the handlers.
+  GameManager::Instance()->SubscribeEvents();
+  GameEvents::NavigationChanged.Raise();
+  EXPECT_EQ(graph->scanCount(), 2);
+
+  engine::Object::Destroy(GameManager::Instance()->gameObject());
+  world_.Frames(1);
+  GameEvents::LevelFailed.Raise(std::string("again"));
+  GameEvents::NavigationChanged.Raise();
+  EXPECT_EQ(LevelServiceFakes::panels().size(), 1u);
+  EXPECT_EQ(graph->scanCount(), 2);
+}
+
+TEST_F(LevelStartTest, DestroyClearsTheTargetRegistryAndResetsTheRenderScale) {
+  services_.Install();
+  RegisterLoaderTypes();  // the real registry
+  auto* pipeline = engine::ScriptableObject::CreateInstance<engine::RenderPipelineAsset>();
+  engine::QualitySettings::set_renderPipeline(pipeline);
+  auto* registry = dynamic_cast<DictionaryCacheComponent*>(GameServices::Get(GameServiceId::TargetRegistry));
+  ASSERT_NE(registry, nullptr);
+  world_.LoadScene(kLevelScene, "Level_1", 4);
+  world_.Frames(1);
+  registry->Register("door", world_.Spawn("Door"));
+  pipeline->set_renderScale(0.5f);
+  engine::Object::Destroy(GameManager::Instance()->gameObject());
+  world_.Frames(1);
+  EXPECT_EQ(registry->size(), 0u);
+  EXPECT_FLOAT_EQ(pipeline->renderScale(), 1.0f);
+}
+
+}  // namespace
+}  // namespace game
