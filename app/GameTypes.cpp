@@ -1,10 +1,13 @@
 #include "app/GameTypes.h"
 
 #include "audio_fx/AudioTypes.h"
+#include "audio_fx/ElectricBoxSounds.h"
 #include "core/CoreTypes.h"
 #include "input_camera/InputCameraTypes.h"
 #include "match3/Match3Types.h"
 #include "persistence/PersistenceTypes.h"
+#include "story/InGameMessagesManager.h"
+#include "story/StoryTypes.h"
 #include "ui/UiTypes.h"
 
 namespace app {
@@ -16,6 +19,9 @@ void RegisterGameTypes() {
   game::RegisterInputCameraTypes();
   game::RegisterUiTypes();
   game::RegisterMatch3Types();
+  game::RegisterStoryTypes();
+  // Links between libraries that know nothing of each other.
+  game::ElectricBoxSounds::SetMessageSource(&game::InGameMessagesManager::Instance);
 }
 
 }  // namespace app

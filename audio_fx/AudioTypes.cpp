@@ -30,11 +30,13 @@
 #include "audio_fx/PortalSounds.h"
 #include "audio_fx/RubbleShovelSounds.h"
 #include "audio_fx/ServerSounds.h"
+#include "core/GameServices.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace game {
 
 void RegisterAudioTypes() {
+  GameServices::Install(GameServiceId::AudioMixer, [] { return static_cast<IGameService*>(AudioMixerVolumes::Instance()); });
   engine::TypeRegistry::Register<AudioMixerVolumes>("AudioMixerVolumes");
   engine::TypeRegistry::Register<SoundPlayer>("SoundPlayer");
   engine::TypeRegistry::Register<ObjectSoundsA>("ObjectSoundsA");

@@ -1,6 +1,8 @@
 #include "ui/UiTypes.h"
 
+#include "core/GameServices.h"
 #include "core/LocalizationAccess.h"
+#include "engine/core/Debug.h"
 #include "core/ServiceLocator.h"
 #include "engine/core/TypeRegistry.h"
 #include "persistence/PrefsStore.h"
@@ -33,10 +35,12 @@ void RegisterUiTypes() {
   // Services of this library that earlier libraries reach (installed at every call).
   LocalizationAccess::SetSource(&LocalizationManager::Instance);
   ServiceLocator<UiPanelService>::SetSource(&UiPanelManager::Instance);
-  // Services of the persistence library that core code reaches; they belong with the persistence
-  // registration and are installed here until it does so (installing twice is harmless).
-  ServiceLocator<SettingsService>::SetSource(&UserSettingsStore::Instance);
-  ServiceLocator<ISaveStore>::SetSource(&PrefsStore::Instance);
+  GameServices::Install(GameServiceId::Localization,
+                        [] { return static_cast<IGameService*>(LocalizationManager::Instance()); });
+  GameServices::SetPanelOpener([](int id, std::any payload) {
+    if (UiPanelService* panels = UiPanelManager::Instance()) panels->Open(id, std::move(payload), ServiceArgs{});
+    else engine::Debug::LogError("UI panels: no panel manager for panel " + std::to_string(id));
+  });
 }
 
 }  // namespace game

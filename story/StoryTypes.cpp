@@ -1,0 +1,31 @@
+#include "story/StoryTypes.h"
+
+#include "core/GameServices.h"
+#include "core/ServiceLocator.h"
+#include "engine/core/TypeRegistry.h"
+#include "story/InGameMessagesManager.h"
+#include "story/OneTimeHints.h"
+#include "story/QuestDirector.h"
+#include "story/TextLibraryHub.h"
+
+namespace game {
+
+void RegisterStoryTypes() {
+  engine::TypeRegistry::Register<QuestDirector>("QuestDirector");
+  engine::TypeRegistry::Register<InGameMessagesManager>("InGameMessagesManager");
+  engine::TypeRegistry::Register<TextLibraryHub>("TextLibraryHub");
+  engine::TypeRegistry::Register<OneTimeHints>("OneTimeHints");
+  engine::TypeRegistry::Register<ProgressEventsMonitorSettings>("ProgressEventsMonitorSettings");
+  engine::TypeRegistry::Register<ObjectInteractionsEventsMonitorSettings>("ObjectInteractionsEventsMonitorSettings");
+
+  // Installed at every call.
+  ServiceLocator<QuestJournalService>::SetSource(&QuestDirector::Instance);
+  ServiceLocator<InGameMessageService>::SetSource(&InGameMessagesManager::Instance);
+  GameServices::Install(GameServiceId::QuestJournal, [] { return static_cast<IGameService*>(QuestDirector::Instance()); });
+  GameServices::Install(GameServiceId::InGameMessages,
+                        [] { return static_cast<IGameService*>(InGameMessagesManager::Instance()); });
+  GameServices::Install(GameServiceId::EventsMonitor, [] { return static_cast<IGameService*>(TextLibraryHub::Instance()); });
+  GameServices::Install(GameServiceId::OneTimeHints, [] { return static_cast<IGameService*>(OneTimeHints::Instance()); });
+}
+
+}  // namespace game
