@@ -9,6 +9,9 @@
 #include "app/GameTypes.h"
 #include "app/Transcript.h"
 #include "core/GameManager.h"
+#include "core/SceneLoader.h"
+#include "ui/ConsentDialog.h"
+#include "ui/UiPanelManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -24,6 +27,7 @@ namespace {
 constexpr int kMainMenu = 1;
 constexpr int kLoading = 3;
 constexpr int kFirstLevel = 4;  // level n sits at build index n + 3
+constexpr int kConsentPanel = 20;
 
 engine::LogType ParseLevel(const std::string& s) {
   if (s == "error") return engine::LogType::Error;
@@ -49,27 +53,46 @@ void Boot(app::Transcript& t, int firstScene, const std::string& firstName) {
                              persistent.empty() ? "none" : persistent));
 }
 
-// The default run: the main menu, then Level 1 through the loading scene.
-void Demo(app::Transcript& t, int totalFrames) {
-  const int fps = static_cast<int>(1.f / engine::World::FrameStep() + 0.5f);
-  Boot(t, kMainMenu, {});
-  RunUntil(std::min(totalFrames, 2 * fps));
-  if (engine::World::quitting() || engine::Time::frameCount() >= totalFrames) return;
+// The player's side of the default run: answers the analytics question while it is open.
+void AnswerConsent(app::Transcript& t, bool yes) {
+  game::UiPanelService* panels = game::UiPanelManager::Instance();
+  auto* dialog = panels ? dynamic_cast<game::ConsentDialog*>(panels->GetOpenPanel(kConsentPanel)) : nullptr;
+  if (!dialog || !dialog->IsVisible() || dialog->answered()) return;
+  t.Line("play", std::string("the player answers the analytics question: ") + (yes ? "yes" : "no"));
+  dialog->Answer(yes);
+}
 
-  t.Line("play", "leaving the main menu for level 1");
-  engine::SceneManager::LoadScene(kLoading);
-  engine::World::Step();
-  auto op = engine::SceneManager::LoadSceneAsync(kFirstLevel);
-  if (!op) return;
-  op->set_allowSceneActivation(false);
-  while (!op->isDone() && engine::Time::frameCount() < totalFrames && !engine::World::quitting()) {
-    if (op->progress() >= 0.9f && !op->allowSceneActivation()) {
-      t.Line("play", fmt::format("level 1 ready ({:.0f} %), activating", op->progress() * 100));
-      op->set_allowSceneActivation(true);
-    }
+// Runs frames until `done` holds, the frame budget is spent or the application quits.
+template <class Done>
+bool RunWhile(int frames, bool consent, app::Transcript& t, Done done) {
+  while (!done()) {
+    if (engine::Time::frameCount() >= frames || engine::World::quitting()) return false;
+    AnswerConsent(t, consent);
     engine::World::Step();
   }
-  RunUntil(totalFrames);
+  return true;
+}
+
+// The default run: the main menu, then Level 1 through the loading scene, as the menu's start button
+// and the loading screen's continue button would drive it.
+void Demo(app::Transcript& t, int totalFrames, bool consent) {
+  const int fps = static_cast<int>(1.f / engine::World::FrameStep() + 0.5f);
+  Boot(t, kMainMenu, {});
+  const int menuUntil = std::min(totalFrames, engine::Time::frameCount() + 2 * fps);
+  if (!RunWhile(menuUntil, consent, t, [] { return false; }) && engine::Time::frameCount() >= totalFrames) return;
+
+  auto* loader = dynamic_cast<game::SceneLoader*>(game::SceneLoader::Instance());
+  if (!loader) return;
+  bool ready = false;
+  game::HubSubscription readyWatch = game::SceneLoader::SceneReady.Subscribe([&] { ready = true; });
+  t.Line("play", fmt::format("the player starts level 1 (build index {})", kFirstLevel));
+  loader->LoadSceneWithLoadingScreen(kFirstLevel);
+  if (!RunWhile(totalFrames, consent, t, [&] { return ready; })) return;
+  auto pending = loader->pendingLoad();
+  t.Line("play", fmt::format("level 1 ready ({:.0f} %), the player continues",
+                             pending ? pending->progress() * 100 : 100.f));
+  loader->AllowActivation();
+  RunWhile(totalFrames, consent, t, [] { return false; });
 }
 
 }  // namespace
@@ -79,10 +102,11 @@ int main(int argc, char** argv) {
   std::string scene;
   int level = 0;
   int frames = 0;
-  float seconds = 10.f;
+  float seconds = 15.f;
   std::string data = "data";
   int seed = 1;
   std::string logLevel = "log";
+  std::string consent = "yes";
   cli.add_option("--scene", scene, "Scene to load, by build index or name (default: the demo run)");
   cli.add_option("--level", level, "Level to load (1-38), instead of --scene")->check(CLI::Range(1, 38));
   cli.add_option("--frames", frames, "Frames to run (overrides --seconds)")->check(CLI::NonNegativeNumber);
@@ -91,6 +115,8 @@ int main(int argc, char** argv) {
   cli.add_option("--seed", seed, "Seed of the random generators");
   cli.add_option("--log-level", logLevel, "Least severe log lines to print: log, warning, error")
       ->check(CLI::IsMember({"log", "warning", "error"}));
+  cli.add_option("--consent", consent, "The player's answer to the analytics question: yes or no")
+      ->check(CLI::IsMember({"yes", "no"}));
   CLI11_PARSE(cli, argc, argv);
 
   engine::Application::SetDataFolder(data);
@@ -102,6 +128,11 @@ int main(int argc, char** argv) {
   engine::Random::InitState(seed);
 
   auto transcript = std::make_unique<app::Transcript>(stdout, ParseLevel(logLevel));
+  static app::Transcript* hookTranscript = nullptr;
+  hookTranscript = transcript.get();
+  engine::RuntimeInitialize::SetObserver([](std::string_view name) {
+    if (hookTranscript) hookTranscript->Line("boot", "load hook " + std::string(name));
+  });
   const int anchorWatch = engine::SceneManager::sceneLoaded().Add([&](engine::Scene s, engine::LoadSceneMode) {
     if (game::GameManager* gm = game::GameManager::Instance())
       transcript->Line("level", fmt::format("{} anchored by {} (level {})", s.name(), gm->gameObject()->name(),
@@ -120,11 +151,13 @@ int main(int argc, char** argv) {
     else Boot(*transcript, 0, scene);
     RunUntil(total);
   } else {
-    Demo(*transcript, total);
+    Demo(*transcript, total, consent == "yes");
   }
 
   engine::SceneManager::sceneLoaded().Remove(anchorWatch);
   engine::World::Shutdown();
+  engine::RuntimeInitialize::SetObserver(nullptr);
+  hookTranscript = nullptr;
   transcript->Line("play", fmt::format("frames run: {} ({:.2f} s simulated), errors logged: {}",
                                        engine::Time::frameCount(), engine::Time::unscaledTime(), transcript->errors()));
   const int errors = transcript->errors();

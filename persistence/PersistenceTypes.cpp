@@ -14,6 +14,7 @@ void RegisterPersistenceTypes() {
     RegisterRecordTypes();
     RegisterSettingsTypes();
     RegisterAnalyticsTypes();
+    RegisterStartupTypes();
     return true;
   }();
   (void)once;

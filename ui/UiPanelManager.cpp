@@ -74,6 +74,10 @@ void UiPanelManager::Open(int id, std::any payload, const ServiceArgs& args) {
                             " is configured but was not created; ignored");
     return;
   }
+  {
+    const auto* text = std::any_cast<std::string>(&payload);
+    engine::Debug::Log("ui: open panel " + std::to_string(id) + (text ? " \"" + *text + "\"" : std::string()));
+  }
   const int priority = entry->second.Priority();
   // Hidden panels stay listed: they come back when the panel above them closes.
   const std::vector<OpenPair> snapshot = open_;

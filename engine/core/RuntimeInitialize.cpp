@@ -26,12 +26,20 @@ void RuntimeInitialize::Register(RuntimeInitializeLoadType when, std::string nam
   Entries().push_back({when, std::move(name), routine});
 }
 
+RuntimeInitialize::Observer_t*& RuntimeInitialize::Observer() {
+  static Observer_t* observer = nullptr;
+  return observer;
+}
+
+void RuntimeInitialize::SetObserver(Observer_t* observer) { Observer() = observer; }
+
 void RuntimeInitialize::Run(RuntimeInitializeLoadType when) {
   auto& entries = Entries();
   for (size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].when != when || entries[i].ran) continue;
     entries[i].ran = true;
     void (*routine)() = entries[i].routine;
+    if (auto* observer = Observer()) observer(entries[i].name);
     World::Guard(routine);
   }
 }

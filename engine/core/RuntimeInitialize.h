@@ -1,6 +1,7 @@
 #pragma once
 // Static routines the engine runs when the application loads, registered by name.
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -23,6 +24,12 @@ class RuntimeInitialize {
   static void RunAfterFirstScene() { Run(RuntimeInitializeLoadType::AfterSceneLoad); }
   // A new application run: every routine may run again (world resets call this).
   static void Rearm();
+  // Told the name of each routine just before it runs (null: nobody).
+  using Observer_t = void(std::string_view name);
+  static void SetObserver(Observer_t* observer);
+
+ private:
+  static Observer_t*& Observer();
 };
 
 }  // namespace engine

@@ -1,0 +1,18 @@
+// Registers the menu side's start-up component and the application-load hooks of start-up.
+#include "engine/core/RuntimeInitialize.h"
+#include "engine/core/TypeRegistry.h"
+#include "persistence/AppRuntimeSettings.h"
+#include "persistence/PersistenceTypes.h"
+
+namespace game {
+
+void RegisterStartupTypes() {
+  engine::TypeRegistry::Register<AppRuntimeSettings>("AppRuntimeSettings");
+  engine::RuntimeInitialize::Register(engine::RuntimeInitializeLoadType::BeforeSceneLoad,
+                                      "AppRuntimeSettings.OnApplicationLoad", &AppRuntimeSettings::OnApplicationLoad);
+  engine::RuntimeInitialize::Register(engine::RuntimeInitializeLoadType::AfterSceneLoad,
+                                      "ServiceCallbackBinder.InitializeAudioServices",
+                                      &ServiceCallbackBinder::InitializeAudioServices);
+}
+
+}  // namespace game
