@@ -20,6 +20,7 @@ void RegisterGameTypes() {
   game::RegisterUiTypes();
   game::RegisterMatch3Types();
   game::RegisterStoryTypes();
+  game::RegisterStartupHooks();
   // Links between libraries that know nothing of each other.
   game::ElectricBoxSounds::SetMessageSource(&game::InGameMessagesManager::Instance);
 }

@@ -10,5 +10,7 @@ void RegisterRecordTypes();
 void RegisterSettingsTypes();
 void RegisterAnalyticsTypes();
 void RegisterStartupTypes();
+// The start-up load hooks: they reach services of every library, so the application installs them.
+void RegisterStartupHooks();
 
 }  // namespace game

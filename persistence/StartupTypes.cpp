@@ -1,4 +1,5 @@
-// Registers the menu side's start-up component and the application-load hooks of start-up.
+// Registers the menu side's start-up component, and (for the application, once every library is
+// registered) the application-load hooks of start-up.
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/core/TypeRegistry.h"
 #include "persistence/AppRuntimeSettings.h"
@@ -6,8 +7,9 @@
 
 namespace game {
 
-void RegisterStartupTypes() {
-  engine::TypeRegistry::Register<AppRuntimeSettings>("AppRuntimeSettings");
+void RegisterStartupTypes() { engine::TypeRegistry::Register<AppRuntimeSettings>("AppRuntimeSettings"); }
+
+void RegisterStartupHooks() {
   engine::RuntimeInitialize::Register(engine::RuntimeInitializeLoadType::BeforeSceneLoad,
                                       "AppRuntimeSettings.OnApplicationLoad", &AppRuntimeSettings::OnApplicationLoad);
   engine::RuntimeInitialize::Register(engine::RuntimeInitializeLoadType::AfterSceneLoad,
