@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,7 @@ struct ScriptCase {
   const char* name;
   std::vector<Step> steps;
   Log expected;
+  friend void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GamepadScripts : public GamepadSet, public ::testing::WithParamInterface<ScriptCase> {};
