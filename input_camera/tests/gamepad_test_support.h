@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the gamepad handler set tests: a player and its weapon that record every call the
+// Shared by the gamepad handler set tests: a player and its weapon that record every call the
 // set makes into one log (the weapon also keeps the callbacks it is handed, as the combat component
 // does), the throw gate and the game's action asset.
 #include <gtest/gtest.h>
