@@ -8,6 +8,7 @@ void RegisterInputCameraTypes() {
     RegisterCameraTypes();
     RegisterOccluderTypes();
     RegisterHandlerTypes();
+    RegisterCursorTypes();
     return true;
   }();
   (void)once;
