@@ -1,5 +1,8 @@
 #include "input_camera/InputCameraTypes.h"
 
+#include "core/GameServices.h"
+#include "input_camera/CursorAutoHide.h"
+
 namespace game {
 
 void RegisterInputCameraTypes() {
@@ -12,6 +15,9 @@ void RegisterInputCameraTypes() {
     return true;
   }();
   (void)once;
+  // Services that start-up code reaches by id (installed at every call).
+  GameServices::Install(GameServiceId::CursorAutoHide,
+                        [] { return static_cast<IGameService*>(CursorAutoHide::Instance()); });
 }
 
 }  // namespace game
