@@ -20,6 +20,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputScriptPlayer.h"
 #include "engine/math/Random.h"
 
 namespace {
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
   int seed = 1;
   std::string logLevel = "log";
   std::string consent = "yes";
+  std::string input;
   cli.add_option("--scene", scene, "Scene to load, by build index or name (default: the demo run)");
   cli.add_option("--level", level, "Level to load (1-38), instead of --scene")->check(CLI::Range(1, 38));
   cli.add_option("--frames", frames, "Frames to run (overrides --seconds)")->check(CLI::NonNegativeNumber);
@@ -115,6 +118,7 @@ int main(int argc, char** argv) {
   cli.add_option("--seed", seed, "Seed of the random generators");
   cli.add_option("--log-level", logLevel, "Least severe log lines to print: log, warning, error")
       ->check(CLI::IsMember({"log", "warning", "error"}));
+  cli.add_option("--input", input, "Input script to replay (see docs/INPUT.md); its times count from the start. The default run plays assets/input/demo.input");
   cli.add_option("--consent", consent, "The player's answer to the analytics question: yes or no")
       ->check(CLI::IsMember({"yes", "no"}));
   CLI11_PARSE(cli, argc, argv);
@@ -142,6 +146,16 @@ int main(int argc, char** argv) {
   const int total = frames > 0 ? frames : static_cast<int>(seconds * static_cast<float>(fps) + 0.5f);
   transcript->Line("play", fmt::format("data folder {}, seed {}, {} frames at {} fps", data, seed, total, fps));
 
+  const bool demo = level == 0 && scene.empty();
+  // The default run plays the bundled demo player unless a script is given.
+  if (input.empty() && demo) input = engine::Application::assetsPath() + "/input/demo.input";
+  if (!input.empty()) {
+    engine::InputScript script = engine::InputScript::Load(input);
+    transcript->Line("play", fmt::format("input script {}: {} events over {:.2f} s{}", input, script.events().size(),
+                                         script.duration(),
+                                         script.ok() ? "" : fmt::format(", {} bad lines skipped", script.errors().size())));
+    engine::InputScriptPlayer::Start(std::move(script));
+  }
   if (level > 0) {
     Boot(*transcript, level + 3, {});
     RunUntil(total);
