@@ -231,8 +231,11 @@ void AnalyticsService::TrackLevelComplete(std::string level) {
 // --- session and timers -----------------------------------------------------
 
 void AnalyticsService::StartSession(int level) {
+  const bool fresh = !s_session;
   if (!s_session) s_session.emplace(level, AnalyticsCounterStore(), &AnalyticsTracker::Registry());
   s_session->OnLevel(level);
+  engine::Debug::Log(fmt::format("analytics: {} session at level {} (consent {})", fresh ? "new" : "running", level,
+                                 GetConsent() ? "given" : "not given"));
 }
 
 void AnalyticsService::TrackFlag(const std::string& name, int resetOnRetry) {
