@@ -164,7 +164,7 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   ASSERT_NE(m->monstersRoot(), nullptr);
   ASSERT_NE(m->spawnRoot(), nullptr);
   // The input holder's components belong to a later library, unknown to this test program.
-  const int unknownInputTypes = 4;
+  const int unknownInputTypes = 3;  // swipes, holder, action logger
   EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownInputTypes);
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'InputActionsHolder' on 'Input'"));
 }
