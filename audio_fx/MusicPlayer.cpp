@@ -52,7 +52,9 @@ engine::Task<> MusicPlayer::InitializeAsync() {
     engine::Debug::LogError("MusicPlayer.Initialize: the settings service is missing");
     co_return;
   }
+  engine::Ref<MusicPlayer> self(this);
   const bool muted = co_await settings->IsChannel1MutedAsync();
+  if (!self) co_return;  // destroyed while the settings loaded
   muted_ = muted;
   ready_ = true;
   AddHandlers();

@@ -11,7 +11,7 @@
 //
 // Authored fields (prefab "MusicManager"):
 //   "mixer": {"asset": "audio/MusicMixer.mixer"}, "fadeTime": 2, "levelScale": 30, "logBase": 10,
-//   "commonTracks": [{"State": 5, "Loop": true, "Clip": {"asset": "audio/clips/music/Menu.clip"}}],
+//   "commonTracks": [{"State": 5, "Loop": true, "Clip": {"asset": "audio/music/Menu.clip"}}],
 //   "zoneSets": [{"Zone": 0, "Tracks": [...]}],
 //   "outputGroups": [{"State": 5, "Group": {"asset": "audio/MusicMixer.mixer", "group": "Menu"}}]
 //

@@ -371,3 +371,26 @@ TEST_F(MusicTest, TheShippedPrefabHasEveryStateInEveryZone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MusicTest, SwitchesRequestedBeforeSetUpWaitAndDieQuietlyWithThePlayer) {
+  MakePlayer();
+  Level(2);
+  player->SetState(1, false);  // not ready: polls every 100 ms
+  world.Seconds(0.5f);
+  EXPECT_FALSE(Playing(1));
+  player->Initialize();
+  world.Seconds(0.15f);  // the set-up's own switch to 0 came first; the waiting one follows it
+  EXPECT_TRUE(Playing(0));
+  world.Seconds(3.5f);
+  EXPECT_TRUE(Playing(1));
+
+  MakePlayer();
+  player->SetState(2, false);
+  engine::Object::Destroy(player->gameObject());
+  world.Seconds(0.5f);
+  EXPECT_EQ(world.log().Count(LogType::Error), 0);
+}
+
+}  // namespace
