@@ -67,6 +67,7 @@ void RegisterAudioTypes() {
   engine::TypeRegistry::Register<NpcFriendSounds>("NpcFriendSounds");
   engine::TypeRegistry::Register<PlayerSounds>("PlayerSounds");
   engine::TypeRegistry::Register<ElectricityEffect>("ElectricityEffect");
+  RegisterMusicTypes();
   AudioMixerService::SetLocator([]() -> AudioMixerService* { return AudioMixerVolumes::Instance(); });
 }
 

@@ -4,5 +4,7 @@
 namespace game {
 
 void RegisterAudioTypes();
+// The music player, the interface sound bank, volume sliders and ducking; run by RegisterAudioTypes.
+void RegisterMusicTypes();
 
 }  // namespace game

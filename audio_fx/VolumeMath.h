@@ -3,7 +3,11 @@
 // below -77 dB counts as muted. Everything that converts or tests volume levels goes through here.
 #include <cmath>
 
+#include "audio_fx/VolumeChannel.h"
+
 namespace game {
+
+class VolumeChannelHandler;
 
 class VolumeMath {
  public:
@@ -23,6 +27,19 @@ class VolumeMath {
     const float db = 20.f * std::log10(x);
     return db < kSilenceDb ? kSilenceDb : db;
   }
+  // scale * log_base(level): the music crossfade's level curve (30 * log10 by default, so 0.0001 gives
+  // -120 dB and 1 gives 0 dB). Levels at or below 0 and bad bases give the level of 0.0001.
+  static float ScaledLogLevel(float level, float scale, float base) {
+    if (!(base > 0.f) || base == 1.f) base = 10.f;
+    if (!(level > 0.f)) level = 0.0001f;
+    return scale * std::log(level) / std::log(base);
+  }
+
+  // The one handler of a channel for the whole run (music, effects, voice); null for other channels.
+  // Defined with the handlers in the audio library (VolumeChannelHandler.cpp).
+  static VolumeChannelHandler* Handler(VolumeChannel channel);
+  // The settings service has a stored settings record (false, logged, without the service).
+  static bool HasSavedSettings();
 };
 
 }  // namespace game

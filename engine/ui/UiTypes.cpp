@@ -1,4 +1,4 @@
-// Registers the UI types: event system, controls, graphics, texts and sprites.
+// Registers the UI types: event system, controls (buttons, toggles, sliders), graphics, texts and sprites.
 #include "engine/core/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Controls.h"
@@ -6,6 +6,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextMeshPro.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ void RegisterUiTypes() {
   TypeRegistry::Register<Selectable>("Selectable");
   TypeRegistry::Register<Button>("Button");
   TypeRegistry::Register<Toggle>("Toggle");
+  TypeRegistry::Register<Slider>("Slider");
   TypeRegistry::Register<Image>("Image");
   TypeRegistry::Register<CanvasGroup>("CanvasGroup");
   TypeRegistry::Register<TextMeshProUGUI>("TextMeshProUGUI");
