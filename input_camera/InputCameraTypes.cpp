@@ -8,6 +8,7 @@ void RegisterInputCameraTypes() {
     RegisterCameraTypes();
     RegisterOccluderTypes();
     RegisterHandlerTypes();
+    RegisterPromptTypes();
     return true;
   }();
   (void)once;

@@ -9,5 +9,6 @@ void RegisterInputTypes();
 void RegisterCameraTypes();
 void RegisterOccluderTypes();
 void RegisterHandlerTypes();
+void RegisterPromptTypes();
 
 }  // namespace game
