@@ -246,8 +246,9 @@ class ControlHintTest : public ::testing::Test {
     return start + "\n<size=80%>" + engine::StringFormat(line, ControlHintText::GlyphOf(glyphType)) + "</size>";
   }
 
-  engine::test::TestWorld world;
+  // Before the world: the hints unsubscribe from it when the world goes.
   SlowLocalization localization;
+  engine::test::TestWorld world;
   engine::TMP_Text* text = nullptr;
 };
 
