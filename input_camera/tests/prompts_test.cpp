@@ -15,6 +15,7 @@
 #include "holder_test_support.h"
 #include "input_camera/ControlHintText.h"
 #include "input_camera/InputPromptIcon.h"
+#include "input_camera/InputCameraTypes.h"
 #include "input_camera/InputPromptLabel.h"
 
 namespace game::test {
@@ -337,6 +338,40 @@ TEST_F(ControlHintTest, WithoutALocalizationServiceTheTextStays) {
   world.Frames(3);
   EXPECT_EQ(text->text(), "Alone");
   EXPECT_TRUE(world.log().Contains(engine::LogType::Error, "no localization service"));
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// The prompt components as a scene file names them.
+TEST(PromptScene, ComponentsLoadByNameWithTheirFields) {
+  RegisterInputCameraTypes();
+  engine::test::TestWorld world;
+  engine::Scene scene = world.LoadScene(R"({"objects": [
+    {"id": 1, "name": "Prompt", "components": [
+      {"id": 2, "type": "TextMeshProUGUI", "fields": {"text": "Open"}},
+      {"id": 3, "type": "Image"},
+      {"id": 4, "type": "InputPromptLabel", "fields": {"fillImage": {"ref": 3}, "label": {"ref": 2}, "controlId": 11}},
+      {"id": 5, "type": "InputPromptIcon", "fields": {"firstImage": {"ref": 3}, "secondImage": {"ref": 3},
+        "label": {"ref": 2}, "keyboardFirst": {"m_AssetGUID": "k1"}, "pointerSecond": {"m_AssetGUID": "p2"}}},
+      {"id": 6, "type": "ControlHintText", "fields": {"target": {"text": {"ref": 2}, "hintType": 5}}}]}]})");
+  ASSERT_EQ(scene.GetRootGameObjects().size(), 1u);
+  engine::GameObject* go = scene.GetRootGameObjects()[0];
+  auto* label = go->GetComponent<InputPromptLabel>();
+  auto* icon = go->GetComponent<InputPromptIcon>();
+  auto* hint = go->GetComponent<ControlHintText>();
+  ASSERT_TRUE(label && icon && hint);
+  EXPECT_EQ(label->controlId, 11);
+  EXPECT_EQ(label->label.get(), go->GetComponent<engine::TextMeshProUGUI>());
+  EXPECT_EQ(label->fillImage.get(), go->GetComponent<engine::Image>());
+  EXPECT_EQ(icon->spriteReference(0, 0)->AssetGUID(), "k1");
+  EXPECT_EQ(icon->spriteReference(2, 1)->AssetGUID(), "p2");
+  EXPECT_EQ(icon->secondImage.get(), go->GetComponent<engine::Image>());
+  EXPECT_EQ(hint->target.hintType, 5);
+  EXPECT_EQ(hint->target.text.get(), go->GetComponent<engine::TextMeshProUGUI>());
 }
 
 }  // namespace
