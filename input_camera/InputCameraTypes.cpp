@@ -12,6 +12,7 @@ void RegisterInputCameraTypes() {
     RegisterOccluderTypes();
     RegisterHandlerTypes();
     RegisterCursorTypes();
+    RegisterPromptTypes();
     return true;
   }();
   (void)once;

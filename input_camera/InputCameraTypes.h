@@ -10,5 +10,6 @@ void RegisterCameraTypes();
 void RegisterOccluderTypes();
 void RegisterHandlerTypes();
 void RegisterCursorTypes();
+void RegisterPromptTypes();
 
 }  // namespace game
