@@ -4,5 +4,7 @@
 namespace game {
 
 void RegisterAudioTypes();
+// The visual effect components (called by RegisterAudioTypes).
+void RegisterEffectTypes();
 
 }  // namespace game
