@@ -181,13 +181,14 @@ void OutlineEffect::LoadSmoothNormals() {
         baked = &bakeValues_[i].data;
         break;
       }
-    const std::vector<engine::Vector3> normals = baked ? *baked : ComputeSmoothNormals(mesh);
-    if (static_cast<int>(normals.size()) != mesh->vertexCount()) {
-      engine::Debug::LogError("OutlineEffect on '" + name() + "': " + std::to_string(normals.size()) +
-                              " smoothed normals for the " + std::to_string(mesh->vertexCount()) +
-                              " vertices of mesh '" + mesh->name() + "'; its channel is left as it was");
-      continue;
+    const size_t count = static_cast<size_t>(mesh->vertexCount());
+    if (baked && baked->size() != count) {
+      engine::Debug::LogWarning("OutlineEffect on '" + name() + "': the baked normals of mesh '" + mesh->name() +
+                                "' do not fit its vertices; they are computed again");
+      baked = nullptr;
     }
+    const std::vector<engine::Vector3> normals = baked ? *baked : ComputeSmoothNormals(mesh);
+    if (normals.size() != count) continue;  // no normal per vertex (reported by the smoothing)
     mesh->SetUVs(kSmoothNormalsChannel, normals);
   }
   for (engine::SkinnedMeshRenderer* skinned : GetComponentsInChildren<engine::SkinnedMeshRenderer>()) {
