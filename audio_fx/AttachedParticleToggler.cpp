@@ -52,8 +52,9 @@ void AttachedParticleToggler::Update() {
     Fail("no DiscoveryItem state is set");
     return;
   }
-  if (!nearNow) item->armed = true;
-  if (item->found || !item->armed) return;
+  // Found: the player is inside the item's trigger; armed: not discovered since the player was away.
+  if (!nearNow) item->undiscovered = true;
+  if (item->playerInside || !item->undiscovered) return;
   SetOn(nearNow);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Turns a discovery item's glow particles and its waiting loop (DiscoveryItemLoop) on while the player
-// is near and off when the player walks away, checked every tenth frame. The glow comes on only
-// after the player has once been out of range, and never once the item is found. Frames without a
-// player are skipped.
+// is near and off when the player walks away, checked every tenth frame. Leaving the range marks the
+// item undiscovered again; the glow comes on only while it is undiscovered and the player is not
+// inside its trigger. Frames without a player are skipped.
 //
 // The same object carries the item's DiscoveryItemDisplay (its model holds the glow particles, and the
 // model's child "Glow" a second system) and DiscoveryItemSounds.

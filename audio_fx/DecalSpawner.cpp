@@ -48,7 +48,6 @@ void DecalSpawner::Make(bool spread) {
   }
   engine::GameObject* decal = engine::Object::Instantiate(prefab);
   lastDecal_ = decal;
-  lastSpread_ = {};  // an earlier decal's spread runs on to its end
   PlaceDecal(decal);
   Attach(decal);
   if (spread) RestartSpread();
@@ -67,6 +66,7 @@ void DecalSpawner::PlaceDecal(engine::GameObject* decal) {
 }
 
 void DecalSpawner::Attach(engine::GameObject* decal) {
+  lastSpread_ = {};  // the decal attached before keeps spreading to its end
   engine::Renderer* renderer = engine::IsAlive(decal) ? decal->GetComponent<engine::Renderer>() : nullptr;
   if (!renderer) {
     decalMaterial_.Reset();

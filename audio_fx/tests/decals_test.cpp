@@ -152,6 +152,17 @@ TEST_F(DecalsTest, ASpreadRisesForAboutThreeSecondsToJustBelowTheBoundAndANewDec
   spawner->RestartSpread();
   EXPECT_EQ(Spread(spawner, second.get()), 0.f);
   EXPECT_GT(Spread(spawner, first.get()), 0.22f);
+  world.Seconds(0.5f);
+
+  // A caller that makes the decal itself: place, attach, restart. The one before spreads on.
+  GameObject* third = engine::Object::Instantiate(spawner->decalPrefab());
+  spawner->PlaceDecal(third);
+  spawner->Attach(third);
+  spawner->RestartSpread();
+  const float secondBefore = Spread(spawner, second.get());
+  world.Seconds(0.5f);
+  EXPECT_GT(Spread(spawner, second.get()), secondBefore);
+  EXPECT_GT(Spread(spawner, third), 0.05f);
 }
 
 TEST_F(DecalsTest, ASpawnerWithoutPrefabReports) {

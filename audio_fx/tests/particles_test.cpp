@@ -198,14 +198,15 @@ class GlowTest : public ParticlesTest {
 
 TEST_F(GlowTest, APlayerNearFromTheStartGetsNoGlowUntilHeHasLeftOnce) {
   AddPlayer({3.f, 0.f, 0.f});
-  world.Frames(1);  // the toggler starts with the player in range
+  item->undiscovered = false;  // as the item does when the player comes near
+  world.Frames(1);             // the toggler starts with the player in range
   for (int i = 0; i < 3; ++i) NextCheck();
   EXPECT_FALSE(GlowOn());
-  EXPECT_FALSE(item->armed);
+  EXPECT_FALSE(item->undiscovered);
 
   player->transform()->set_position({8.5f, 0.f, 0.f});
   NextCheck();
-  EXPECT_TRUE(item->armed);
+  EXPECT_TRUE(item->undiscovered);
   EXPECT_FALSE(GlowOn());
 
   player->transform()->set_position({0.f, 0.f, 8.f});  // exactly on the radius counts as near
@@ -222,7 +223,7 @@ TEST_F(GlowTest, APlayerNearFromTheStartGetsNoGlowUntilHeHasLeftOnce) {
 TEST_F(GlowTest, TheDistanceIsReadOnlyOnEveryTenthFrame) {
   AddPlayer({50.f, 0.f, 0.f});
   NextCheck();
-  EXPECT_TRUE(item->armed);
+  EXPECT_TRUE(item->undiscovered);
   player->transform()->set_position({1.f, 0.f, 0.f});
   world.Frames(1);
   while (engine::Time::frameCount() % AttachedParticleToggler::kCheckEveryFrames != 9) {
@@ -234,15 +235,16 @@ TEST_F(GlowTest, TheDistanceIsReadOnlyOnEveryTenthFrame) {
 }
 
 TEST_F(GlowTest, AFoundItemNeverGlowsAndFramesWithoutAPlayerAreSkipped) {
+  item->undiscovered = false;
   world.Frames(1);
   for (int i = 0; i < 2; ++i) NextCheck();  // no player: nothing happens, nothing is reported
-  EXPECT_FALSE(item->armed);
+  EXPECT_FALSE(item->undiscovered);
   EXPECT_FALSE(world.log().Contains(LogType::Error, "AttachedParticleToggler"));
 
   AddPlayer({30.f, 0.f, 0.f});
   NextCheck();
-  EXPECT_TRUE(item->armed);
-  item->found = true;
+  EXPECT_TRUE(item->undiscovered);
+  item->playerInside = true;  // found
   player->transform()->set_position({1.f, 0.f, 0.f});
   NextCheck();
   EXPECT_FALSE(GlowOn());

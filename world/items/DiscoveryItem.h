@@ -1,7 +1,8 @@
 #pragma once
-// A discoverable item's state: found once the player finds it; armed while it may call for
-// attention (set whenever the player is out of range, cleared when the item is found). Only the
-// flags that the effects read are declared so far; the item adds its behaviour.
+// A discoverable item's state as the effects read it: playerInside while the player is inside the
+// discovery trigger (the item counts as found), undiscovered until the player comes near (cleared
+// then; the glow toggler sets it again whenever the player is out of range). Only these flags are
+// declared so far; the item adds its behaviour.
 #include "engine/core/Archive.h"
 #include "engine/core/MonoBehaviour.h"
 
@@ -10,12 +11,12 @@ namespace game {
 class DiscoveryItem : public engine::MonoBehaviour {
  public:
   void Serialize(engine::Archive& a) override {
-    a("found", found);
-    a("armed", armed);
+    a("playerInside", playerInside);
+    a("undiscovered", undiscovered);
   }
 
-  bool found = false;
-  bool armed = false;
+  bool playerInside = false;
+  bool undiscovered = true;
 };
 
 }  // namespace game
