@@ -230,7 +230,7 @@ void OutlineEffect::UpdateMaterialProperties() {
   engine::Material* mask = maskMaterial_.get();
   engine::Material* fill = fillMaterial_.get();
   if (!mask || !fill) return;  // reported in Awake
-  fill->SetColor(kColorProperty, outlineColor_);
+  fill->SetColor(colorId_, outlineColor_);
   float maskTest = 0.f, fillTest = 0.f, width = outlineWidth_;
   switch (mode_) {
     case OutlineMode::ShowAlways:
@@ -257,9 +257,9 @@ void OutlineEffect::UpdateMaterialProperties() {
     default:
       return;  // an unknown mode sets the colour only
   }
-  mask->SetFloat(kZTestProperty, maskTest);
-  fill->SetFloat(kZTestProperty, fillTest);
-  fill->SetFloat(kWidthProperty, width);
+  mask->SetFloat(zTestId_, maskTest);
+  fill->SetFloat(zTestId_, fillTest);
+  fill->SetFloat(widthId_, width);
 }
 
 void OutlineEffect::Serialize(engine::Archive& a) {

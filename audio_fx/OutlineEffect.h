@@ -16,6 +16,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "engine/render/Shader.h"
 
 namespace engine {
 class Archive;
@@ -108,6 +109,9 @@ class OutlineEffect : public engine::MonoBehaviour {
   engine::Ref<engine::Material> maskMaterial_;
   engine::Ref<engine::Material> fillMaterial_;
   bool needsUpdate_ = false;
+  int colorId_ = engine::Shader::PropertyToID(kColorProperty);
+  int zTestId_ = engine::Shader::PropertyToID(kZTestProperty);
+  int widthId_ = engine::Shader::PropertyToID(kWidthProperty);
 };
 
 }  // namespace game
