@@ -68,6 +68,7 @@ void RegisterAudioTypes() {
   engine::TypeRegistry::Register<PlayerSounds>("PlayerSounds");
   engine::TypeRegistry::Register<ElectricityEffect>("ElectricityEffect");
   RegisterMusicTypes();
+  RegisterEffectTypes();
   AudioMixerService::SetLocator([]() -> AudioMixerService* { return AudioMixerVolumes::Instance(); });
 }
 

@@ -6,5 +6,7 @@ namespace game {
 void RegisterAudioTypes();
 // The music player, the interface sound bank, volume sliders and ducking; run by RegisterAudioTypes.
 void RegisterMusicTypes();
+// The visual effect components (called by RegisterAudioTypes).
+void RegisterEffectTypes();
 
 }  // namespace game
