@@ -11,6 +11,7 @@ void RegisterCoreTypes() {
     RegisterCollectionTypes();
     RegisterPoolTypes();
     RegisterRosterTypes();
+    RegisterUtilityTypes();
     return true;
   }();
   (void)once;

@@ -12,5 +12,6 @@ void RegisterSpawnTypes();
 void RegisterCollectionTypes();
 void RegisterPoolTypes();
 void RegisterRosterTypes();
+void RegisterUtilityTypes();
 
 }  // namespace game
