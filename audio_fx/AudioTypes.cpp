@@ -65,6 +65,7 @@ void RegisterAudioTypes() {
   engine::TypeRegistry::Register<NpcFriendSounds>("NpcFriendSounds");
   engine::TypeRegistry::Register<PlayerSounds>("PlayerSounds");
   engine::TypeRegistry::Register<ElectricityEffect>("ElectricityEffect");
+  RegisterAnimatedEffectTypes();
   AudioMixerService::SetLocator([]() -> AudioMixerService* { return AudioMixerVolumes::Instance(); });
 }
 

@@ -4,5 +4,7 @@
 namespace game {
 
 void RegisterAudioTypes();
+// Animated objects, reactive effects, the drop ring and the dialogue text effects.
+void RegisterAnimatedEffectTypes();
 
 }  // namespace game
