@@ -69,6 +69,7 @@ void RegisterAudioTypes() {
   engine::TypeRegistry::Register<ElectricityEffect>("ElectricityEffect");
   RegisterMusicTypes();
   RegisterEffectTypes();
+  RegisterAnimatedEffectTypes();
   AudioMixerService::SetLocator([]() -> AudioMixerService* { return AudioMixerVolumes::Instance(); });
 }
 

@@ -8,5 +8,7 @@ void RegisterAudioTypes();
 void RegisterMusicTypes();
 // The visual effect components (called by RegisterAudioTypes).
 void RegisterEffectTypes();
+// Animated objects, reactive effects, the drop ring and the dialogue text effects.
+void RegisterAnimatedEffectTypes();
 
 }  // namespace game

@@ -12,6 +12,7 @@ void RegisterCoreTypes() {
     RegisterPoolTypes();
     RegisterRosterTypes();
     RegisterLoaderTypes();
+    RegisterUtilityTypes();
     return true;
   }();
   (void)once;

@@ -13,5 +13,6 @@ void RegisterCollectionTypes();
 void RegisterPoolTypes();
 void RegisterRosterTypes();
 void RegisterLoaderTypes();
+void RegisterUtilityTypes();
 
 }  // namespace game
