@@ -26,6 +26,7 @@ void RegisterEngineTypes() {
     RegisterAudioTypes();
     RegisterAnalyticsTypes();
     RegisterCinemachineTypes();
+    RegisterSteamTypes();
     return true;
   }();
   (void)once;

@@ -15,5 +15,6 @@ void RegisterAddressablesTypes();
 void RegisterAudioTypes();
 void RegisterAnalyticsTypes();
 void RegisterCinemachineTypes();
+void RegisterSteamTypes();
 
 }  // namespace engine
