@@ -8,6 +8,7 @@ void RegisterPersistenceTypes() {
     RegisterRecordTypes();
     RegisterSettingsTypes();
     RegisterAnalyticsTypes();
+    RegisterLeaderboardTypes();
     return true;
   }();
   (void)once;

@@ -9,5 +9,6 @@ void RegisterStoreTypes();
 void RegisterRecordTypes();
 void RegisterSettingsTypes();
 void RegisterAnalyticsTypes();
+void RegisterLeaderboardTypes();
 
 }  // namespace game
