@@ -1,15 +1,21 @@
 #include "persistence/DiscoverablesRegistry.h"
 
+#include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
 #include "persistence/DiscoverableObject.h"
 
 namespace game {
 
-DiscoverablesRegistry::~DiscoverablesRegistry() { OnDisable(); }
+// The handler holds a handle, not the object: one left behind by a destroyed registry does nothing
+// (and the event is not touched while the engine shuts down).
+DiscoverablesRegistry::~DiscoverablesRegistry() = default;
 
 void DiscoverablesRegistry::OnEnable() {
   OnDisable();
-  unloadedHandler_ = engine::SceneManager::sceneUnloaded().Add([this](engine::Scene scene) { OnSceneUnloaded(scene); });
+  engine::Ref<DiscoverablesRegistry> self(this);
+  unloadedHandler_ = engine::SceneManager::sceneUnloaded().Add([self](engine::Scene scene) {
+    if (DiscoverablesRegistry* registry = self.get()) registry->OnSceneUnloaded(scene);
+  });
 }
 
 void DiscoverablesRegistry::OnDisable() {

@@ -16,7 +16,7 @@ class DiscoverablesRegistry : public engine::ScriptableObject {
 
   // Removes, then adds, the scene-unloaded handler.
   void OnEnable() override;
-  // Removes it (also run by the destructor).
+  // Removes it.
   void OnDisable();
 
   // Adds the object as not found when it is absent; null is ignored.
