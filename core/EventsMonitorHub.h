@@ -2,6 +2,7 @@
 // Contract of the text-line hub: libraries of lines by kind, and the event carrying each shown line.
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "core/IGameService.h"
 #include "engine/core/Event.h"
@@ -14,6 +15,12 @@ class TextLibrary {
   virtual ~TextLibrary() = default;
   virtual void Show(int lineId) = 0;
   virtual void Show(int lineId, const std::string& argument) = 0;
+  // The line formatted with several arguments. Libraries whose lines take at most one argument may
+  // keep this default, which hands the first argument (if any) to the forms above.
+  virtual void Show(int lineId, const std::vector<std::string>& arguments) {
+    if (arguments.empty()) Show(lineId);
+    else Show(lineId, arguments.front());
+  }
 };
 
 // The kinds of library the hub hands out (each its own interface).

@@ -15,6 +15,7 @@ void RegisterPersistenceTypes() {
     RegisterSettingsTypes();
     RegisterAnalyticsTypes();
     RegisterStartupTypes();
+    RegisterLeaderboardTypes();
     return true;
   }();
   (void)once;

@@ -12,5 +12,6 @@ void RegisterAnalyticsTypes();
 void RegisterStartupTypes();
 // The start-up load hooks: they reach services of every library, so the application installs them.
 void RegisterStartupHooks();
+void RegisterLeaderboardTypes();
 
 }  // namespace game

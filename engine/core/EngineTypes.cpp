@@ -27,6 +27,7 @@ void RegisterEngineTypes() {
     RegisterAnalyticsTypes();
     RegisterCinemachineTypes();
     RegisterPathfindingTypes();
+    RegisterSteamTypes();
     return true;
   }();
   (void)once;

@@ -16,5 +16,6 @@ void RegisterAudioTypes();
 void RegisterAnalyticsTypes();
 void RegisterCinemachineTypes();
 void RegisterPathfindingTypes();
+void RegisterSteamTypes();
 
 }  // namespace engine

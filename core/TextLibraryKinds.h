@@ -1,0 +1,21 @@
+#pragma once
+// The kinds of text library EventsMonitorHub hands out (EventsMonitorHub::Get<ProgressTextLibrary>()):
+// the hub's implementation registers one library of each kind.
+#include "core/EventsMonitorHub.h"
+
+namespace game {
+
+// Lines of doors, walls, fires, dig spots, grenades, combat, pickups and the like.
+class InteractionTextLibrary : public TextLibrary {};
+// Line 2 (with an argument) of trigger zones.
+class TriggerZoneTextLibrary : public TextLibrary {};
+// Line 0 the level-up notice (level, prompt), line 1 the last monster of a level done.
+class ProgressTextLibrary : public TextLibrary {
+ public:
+  static constexpr int kLevelUpLine = 0;
+  static constexpr int kMonstersClearedLine = 1;
+};
+// The health watcher's lines.
+class HealthTextLibrary : public TextLibrary {};
+
+}  // namespace game

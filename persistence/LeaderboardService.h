@@ -1,0 +1,26 @@
+#pragma once
+// Contract of the leaderboard: whether it is ready, score upload (the best score stays), the
+// player's own global rank and the global top entries.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/IGameService.h"
+#include "engine/core/Task.h"
+#include "persistence/LeaderboardEntry.h"
+
+namespace game {
+
+// One list object per backend, cleared and refilled by every global download.
+using LeaderboardEntryList = std::shared_ptr<std::vector<LeaderboardEntry>>;
+
+class LeaderboardService : public virtual IGameService {
+ public:
+  virtual bool IsReady() = 0;
+  virtual void UploadScore(int32_t score) = 0;
+  // 0 when the player has no entry or the leaderboard cannot be reached.
+  virtual engine::Task<int32_t> DownloadOwnRankAsync() = 0;
+  virtual engine::Task<LeaderboardEntryList> DownloadGlobalAsync() = 0;
+};
+
+}  // namespace game
