@@ -10,6 +10,7 @@
 #include "app/Transcript.h"
 #include "core/GameManager.h"
 #include "core/SceneLoader.h"
+#include "persistence/AppBootstrap.h"
 #include "ui/ConsentDialog.h"
 #include "ui/UiPanelManager.h"
 #include "engine/core/Application.h"
@@ -80,6 +81,9 @@ bool RunWhile(int frames, bool consent, app::Transcript& t, Done done) {
 void Demo(app::Transcript& t, int totalFrames, bool consent) {
   const int fps = static_cast<int>(1.f / engine::World::FrameStep() + 0.5f);
   Boot(t, kMainMenu, {});
+  // The menu's continue button asks for the player's progress: the progress service starts.
+  t.Line("play", "the main menu asks for the player's progress");
+  game::AppBootstrap::Instance();
   const int menuUntil = std::min(totalFrames, engine::Time::frameCount() + 2 * fps);
   if (!RunWhile(menuUntil, consent, t, [] { return false; }) && engine::Time::frameCount() >= totalFrames) return;
 

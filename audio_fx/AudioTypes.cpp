@@ -30,6 +30,8 @@
 #include "audio_fx/PortalSounds.h"
 #include "audio_fx/RubbleShovelSounds.h"
 #include "audio_fx/ServerSounds.h"
+#include "audio_fx/MusicPlayer.h"
+#include "audio_fx/OneShotSoundBank.h"
 #include "core/GameServices.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -71,6 +73,8 @@ void RegisterAudioTypes() {
   RegisterEffectTypes();
   RegisterAnimatedEffectTypes();
   AudioMixerService::SetLocator([]() -> AudioMixerService* { return AudioMixerVolumes::Instance(); });
+  GameServices::Install(GameServiceId::UiSoundCues, [] { return static_cast<IGameService*>(OneShotSoundBank::Instance()); });
+  GameServices::Install(GameServiceId::BackgroundMusic, [] { return static_cast<IGameService*>(MusicPlayer::Instance()); });
 }
 
 }  // namespace game

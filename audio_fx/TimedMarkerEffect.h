@@ -9,6 +9,7 @@
 #include "audio_fx/MeshFrameAnimator.h"
 #include "core/AddressablePool.h"
 #include "engine/addressables/Addressables.h"
+#include "core/IHitMarker.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
@@ -24,7 +25,7 @@ namespace game {
 
 class HitPieceShedder;
 
-class TimedMarkerEffect : public engine::MonoBehaviour {
+class TimedMarkerEffect : public engine::MonoBehaviour, public IHitMarker {
  public:
   static constexpr int kPoolSize = 5;
 
@@ -33,7 +34,7 @@ class TimedMarkerEffect : public engine::MonoBehaviour {
 
   void Awake() override;
   // Show at the position, then shed a piece of the linked shedder when there is one.
-  void ShowAndShed(const engine::Vector3& position);
+  void ShowAndShed(const engine::Vector3& position) override;
   void Show(const engine::Vector3& position);
   // Gives every marker back to Addressables; later shows do nothing.
   void Release();

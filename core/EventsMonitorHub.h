@@ -23,12 +23,6 @@ class TextLibrary {
   }
 };
 
-// The kinds of library the hub hands out (each its own interface).
-class ProgressTextLibrary : public TextLibrary {};   // level progress: 0 level-up notice, 1 all monsters done
-class InteractionTextLibrary : public TextLibrary {};
-class TriggerZoneTextLibrary : public TextLibrary {};
-class HealthTextLibrary : public TextLibrary {};
-
 class EventsMonitorHub : public virtual IGameService {
  public:
   virtual engine::Event<const std::string&>& LineShown() = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/EventsMonitorHub.h"
+#include "core/TextLibraryKinds.h"
 #include "core/GameEvents.h"
 #include "core/GameServices.h"
 #include "core/LevelUtility.h"
@@ -135,7 +136,7 @@ engine::Task<> GameManager::CheckMonstersCleared() {
     GameEvents::MonstersCleared.Raise();
     IGameService* service = GameServices::Get(GameServiceId::EventsMonitor);
     if (auto* hub = dynamic_cast<EventsMonitorHub*>(service)) {
-      if (auto* progress = hub->Get<ProgressTextLibrary>()) progress->Show(1);
+      if (auto* progress = hub->Get<ProgressTextLibrary>()) progress->Show(ProgressTextLibrary::kMonstersClearedLine);
     }
   }
   const int remaining = co_await queries->CountRemainingMonstersAsync();

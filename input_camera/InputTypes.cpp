@@ -2,6 +2,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "input_camera/InputActionsHolder.h"
 #include "input_camera/InputCameraTypes.h"
+#include "persistence/ProgressRecordController.h"
 
 namespace game {
 
@@ -19,6 +20,12 @@ engine::Task<int> CurrentDeviceKindAsync(engine::CancellationToken token) {
 void RegisterInputTypes() {
   engine::TypeRegistry::Register<InputActionsHolder>("InputActionsHolder");
   DeviceKindAccess::SetSource(&CurrentDeviceKindAsync);
+  ProgressRecordController::SetDeviceKindSource([]() -> std::optional<int> {
+    InputActionsHolder* holder = InputActionsHolder::Instance();
+    IInputDeviceTracker* tracker = holder ? holder->DeviceTracker() : nullptr;
+    if (!tracker) return std::nullopt;
+    return tracker->CurrentKind();
+  });
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "persistence/AppBootstrap.h"
 
+#include <fmt/format.h>
+
 #include <utility>
 
 #include "core/ServiceLocator.h"
@@ -33,7 +35,14 @@ void AppBootstrap::Start() {
     return;
   }
   saveGame_ = std::make_unique<SaveGameStore>(store);
+  const bool stored = store->GetString(SaveKey::SaveGame).has_value();
   saveGame_->Load();
+  if (auto data = SaveGameStore::Current(); data && !data->Records.empty()) {
+    const auto& last = data->Records.back();
+    engine::Debug::Log(fmt::format("progress: {} ({} level records, last level {}, score {})",
+                                   stored ? "save game loaded" : "no save game yet, a new game", data->Records.size(),
+                                   last ? last->Level : 0, last ? last->Score : 0));
+  }
 
   controller_ = std::make_unique<ProgressRecordController>(saveGame_.get(),
                                                            [] { return ServiceLocator<PlayerService>::Get(); });

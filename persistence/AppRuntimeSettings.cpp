@@ -44,6 +44,8 @@ bool AppRuntimeSettings::CheckApplicationVersion() {
     engine::Debug::Log("version: " + (stored.empty() ? std::string("first run") : "from " + stored) + " to " +
                        running + ", cleared all but the saved progress");
   }
+  if (!clear) engine::Debug::Log("version: " + running + (stored == running ? " as stored" : " (stored " + stored + ")") +
+                                 ", saved data kept");
   store->SetString(SaveKey::AppVersion, running);
   store->Flush();
   return clear;

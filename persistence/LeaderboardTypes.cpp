@@ -1,3 +1,6 @@
+#include "core/GameServices.h"
+#include "core/IScoreService.h"
+#include "core/ServiceLocator.h"
 #include "engine/core/TypeRegistry.h"
 #include "persistence/AppBootstrap.h"
 #include "persistence/DiscoverableObject.h"
@@ -17,6 +20,13 @@ void RegisterLeaderboardTypes() {
   engine::TypeRegistry::Register<DiscoverableObject>("DiscoverableObject");
   engine::TypeRegistry::Register<ReportingDiscoverableObject>("ReportingDiscoverableObject");
   engine::TypeRegistry::Register<ProgressGatedObject>("ProgressGatedObject");
+  // Installed at every call.
+  GameServices::Install(GameServiceId::Leaderboard,
+                        [] { return static_cast<IGameService*>(LeaderboardServiceHost::Instance()); });
+  ServiceLocator<IScoreService>::SetSource([]() -> IScoreService* {
+    PlayerProgressService* progress = AppBootstrap::Instance();
+    return progress ? progress->Get<IScoreService>() : nullptr;
+  });
 }
 
 }  // namespace game

@@ -59,8 +59,8 @@ class ProgressRecordController : public IProgressService, public IScoreService, 
   static uint32_t NextThreshold(uint32_t threshold);
 
   // IScoreService
-  ScoreCallback ScoreChanged() const override { return scoreChanged_; }
-  void set_ScoreChanged(ScoreCallback callback) override { scoreChanged_ = std::move(callback); }
+  ScoreChangedCallback ScoreChanged() const override { return scoreChanged_; }
+  void set_ScoreChanged(ScoreChangedCallback callback) override { scoreChanged_ = std::move(callback); }
   void AddScore(int amount) override;
   void AddScaledScore(int amount) override;
   int32_t Score() const override { return current_->Score; }
@@ -109,7 +109,7 @@ class ProgressRecordController : public IProgressService, public IScoreService, 
   PlayerServiceLookup playerService_;
   std::shared_ptr<SaveGameData> data_;
   std::shared_ptr<LevelProgressRecord> current_;
-  ScoreCallback scoreChanged_;
+  ScoreChangedCallback scoreChanged_;
   LeaderboardSource leaderboard_;
 };
 

@@ -21,6 +21,7 @@ void RegisterStoryTypes() {
   // Installed at every call.
   ServiceLocator<QuestJournalService>::SetSource(&QuestDirector::Instance);
   ServiceLocator<InGameMessageService>::SetSource(&InGameMessagesManager::Instance);
+  ServiceLocator<EventsMonitorHub>::SetSource(&TextLibraryHub::Instance);
   GameServices::Install(GameServiceId::QuestJournal, [] { return static_cast<IGameService*>(QuestDirector::Instance()); });
   GameServices::Install(GameServiceId::InGameMessages,
                         [] { return static_cast<IGameService*>(InGameMessagesManager::Instance()); });

@@ -28,6 +28,13 @@ class KeyedLineLibrary final : public Kind {
   void Show(int lineId, const std::string& argument) override {
     if (auto text = Text(lineId)) say_(engine::StringFormat(*text, argument));
   }
+  void Show(int lineId, const std::vector<std::string>& arguments) override {
+    auto text = Text(lineId);
+    if (!text) return;
+    std::vector<engine::format_detail::Arg> args;
+    for (const std::string& a : arguments) args.push_back(engine::format_detail::MakeArg(a));
+    say_(engine::format_detail::Format(*text, args.data(), args.size()));
+  }
 
  private:
   std::optional<std::string> Text(int lineId) const {

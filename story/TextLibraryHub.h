@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/EventsMonitorHub.h"
+#include "core/TextLibraryKinds.h"
 #include "core/Singleton.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Ref.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/EventsMonitorHub.h"
+#include "core/TextLibraryKinds.h"
 #include "core/GameServices.h"
 
 namespace game {

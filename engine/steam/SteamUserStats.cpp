@@ -87,6 +87,12 @@ SteamAPICall_t SteamUserStats::FindLeaderboard(std::string_view name) {
       s.boardNames[result.m_hSteamLeaderboard] = wanted;
     }
     result.m_bLeaderboardFound = 1;
+    // Every valid name is a board: the backend file lists it from its first find on.
+    LocalLeaderboardFile file(SteamManager::leaderboardFilePath());
+    if (file.Load() && !file.Find(wanted)) {
+      file.FindOrAdd(wanted);
+      file.Save();
+    }
     return result;
   };
   return steam_detail::QueueCall(std::move(work), LeaderboardFindResult_t{});

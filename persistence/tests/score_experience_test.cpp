@@ -134,14 +134,17 @@ TEST_F(ScoreTest, WithoutALibraryOrAnInputHolderTheCountersStillChange) {
 
 TEST_F(ScoreTest, EveryScoreChangeIsUploadedAndReported) {
   std::vector<int32_t> reported;
-  controller->set_ScoreChanged([&](int32_t s) { reported.push_back(s); });
+  controller->set_ScoreChanged(controller->ScoreChanged().Add(this, [&](int32_t s) { reported.push_back(s); }));
   controller->AddScore(30);
   controller->AddScaledScore(5);
   controller->AddScore(-10);
   EXPECT_EQ(leaderboard.uploads, (std::vector<int32_t>{30, 35, 25}));
   EXPECT_EQ(reported, leaderboard.uploads);
-  IScoreService::ScoreCallback chained = controller->ScoreChanged();
-  ASSERT_TRUE(chained);
+  ScoreChangedCallback chained = controller->ScoreChanged();
+  ASSERT_TRUE(chained.Contains(this));
+  controller->set_ScoreChanged(chained.Remove(this));
+  controller->AddScore(1);
+  EXPECT_EQ(reported.size(), 3u);
 }
 
 TEST_F(ScoreTest, NegativeAndHugeAmountsNeverWrapTheCounters) {
