@@ -131,8 +131,12 @@ engine::Task<> GameManager::CheckMonstersCleared() {
   // The queries object is shared so that it outlives a level unloaded while the routine waits.
   std::shared_ptr<SceneQueryAsync> queries = sceneQueries_;
   if (!queries) co_return;
+  const engine::Ref<GameManager> self(this);  // the level may unload while the questions wait
   const bool cleared = co_await queries->AllMonstersDefeatedAsync();
-  if (cleared) {
+  // Once per level: later deaths (a friend's, say) find the level still clear and announce nothing.
+  GameManager* alive = self.get();
+  if (cleared && alive && !alive->monstersClearedRaised_) {
+    alive->monstersClearedRaised_ = true;
     GameEvents::MonstersCleared.Raise();
     IGameService* service = GameServices::Get(GameServiceId::EventsMonitor);
     if (auto* hub = dynamic_cast<EventsMonitorHub*>(service)) {

@@ -94,6 +94,7 @@ class GameManager : public engine::MonoBehaviour {
   static inline CameraFocusFactory cameraFocusFactory_ = nullptr;
   std::unique_ptr<RenderQualityScaler> renderScaler_;
   std::vector<int> engagedCharacters_;
+  bool monstersClearedRaised_ = false;
 
   engine::Task<> CheckMonstersCleared();
   engine::Task<> ReportMonsterTally();

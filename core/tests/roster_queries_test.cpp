@@ -418,6 +418,12 @@ TEST_F(RosterQueriesTest, ADeathReportRaisesClearedOnlyWhenNoMonsterRemainsAndAl
   world.Frames(5);
   EXPECT_EQ(seen, (std::vector<std::string>{"cleared", "tally 1 3 0"}));
   EXPECT_EQ(LevelServiceFakes::calls(), (std::vector<std::string>{"progress line 1"}));
+
+  // A later death in a clear level reports the tally only.
+  seen.clear();
+  GameEvents::CharacterDeathReported.Raise();
+  world.Frames(5);
+  EXPECT_EQ(seen, (std::vector<std::string>{"tally 1 3 0"}));
 }
 
 }  // namespace
