@@ -45,13 +45,13 @@ engine::Scene SceneLoader::LoadSceneImmediate(int buildIndex) {
 }
 
 std::shared_ptr<engine::AsyncOperation> SceneLoader::pendingLoad() const {
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  std::lock_guard lock(pendingMutex_);
   return pendingLoad_;
 }
 
 void SceneLoader::SetPending(std::shared_ptr<engine::AsyncOperation> op) {
+  std::lock_guard lock(pendingMutex_);
   pendingLoad_ = std::move(op);
-  std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
 engine::IEnumerator SceneLoader::LoadingFlow() {

@@ -4,6 +4,7 @@
 // activation held at 90 %; SceneReady tells the loading screen, AllowActivation lets it through.
 // A build index the build does not list is refused with an error and the loader stays idle.
 #include <memory>
+#include <mutex>
 
 #include "core/HubEvent.h"
 #include "core/SceneNavigationService.h"
@@ -46,6 +47,7 @@ class SceneLoader : public Singleton<SceneLoader, SceneNavigationService>, publi
   static bool InBuild(int buildIndex);
 
   engine::WaitForSecondsRealtime wait_{1.0f};
+  mutable std::mutex pendingMutex_;  // the routines and the continuations read and write it
   std::shared_ptr<engine::AsyncOperation> pendingLoad_;
   bool loading_ = false;
   std::shared_ptr<engine::AsyncOperation> unloadOperation_;
