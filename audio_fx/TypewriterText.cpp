@@ -5,6 +5,7 @@
 
 #include "engine/core/Archive.h"
 #include "engine/core/Debug.h"
+#include "engine/core/World.h"
 
 namespace game {
 
@@ -38,7 +39,11 @@ void TypewriterText::Restart() {
 
 void TypewriterText::StartReveal() {
   if (running) StopCoroutine(running);
-  running = StartCoroutine(Reveal(*fullText));
+  running = {};
+  // A text with nothing to reveal ends inside StartCoroutine, and its callback may already have begun
+  // the next text: only a reveal still running is kept, never the handle of one that ended.
+  engine::Coroutine started = StartCoroutine(Reveal(*fullText));
+  if (engine::World::coroutines().IsRunning(started)) running = started;
 }
 
 engine::IEnumerator TypewriterText::Reveal(std::string text) {

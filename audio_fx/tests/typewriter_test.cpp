@@ -92,6 +92,20 @@ TEST_F(TypewriterTest, AnEmptyTextCompletesAtOnce) {
   EXPECT_TRUE(typewriter->IsTyping());
 }
 
+// A callback that begins the next line from inside an empty line's completion: the next line is the
+// only reveal running, so a third line stops it and its callback never runs.
+TEST_F(TypewriterTest, ABeginFromTheCompletionOfAnEmptyLineLeavesOneRevealRunning) {
+  int second = 0, third = 0;
+  typewriter->Begin("<b></b>", [&] { typewriter->Begin(std::string(20, 'b'), Count(second)); });
+  EXPECT_TRUE(typewriter->IsTyping());
+  world.Frames(10);
+  typewriter->Begin("cc", Count(third));
+  world.Seconds(2.f);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(third, 1);
+  EXPECT_EQ(text->text(), "cc");
+}
+
 TEST_F(TypewriterTest, ANewBeginStartsOverAndDropsTheOldCallback) {
   int first = 0, second = 0;
   typewriter->Begin(std::string(20, 'a'), Count(first));
