@@ -140,7 +140,10 @@ engine::Task<> GameManager::CheckMonstersCleared() {
     GameEvents::MonstersCleared.Raise();
     IGameService* service = GameServices::Get(GameServiceId::EventsMonitor);
     if (auto* hub = dynamic_cast<EventsMonitorHub*>(service)) {
+      // A hub without that library skips the line.
       if (auto* progress = hub->Get<ProgressTextLibrary>()) progress->Show(ProgressTextLibrary::kMonstersClearedLine);
+    } else {
+      engine::Debug::LogError("GameManager: no EventsMonitorHub service for the monsters-cleared line");
     }
   }
   const int remaining = co_await queries->CountRemainingMonstersAsync();

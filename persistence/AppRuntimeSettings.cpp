@@ -42,7 +42,7 @@ bool AppRuntimeSettings::CheckApplicationVersion() {
     const std::vector<SaveKey> keep(kKeptOnVersionChange.begin(), kKeptOnVersionChange.end());
     store->DeleteAll(keep);
     engine::Debug::Log("version: " + (stored.empty() ? std::string("first run") : "from " + stored) + " to " +
-                       running + ", cleared all but the saved progress");
+                       running + ", cleared the once-only flags; progress, settings and consent kept");
   }
   if (!clear) engine::Debug::Log("version: " + running + (stored == running ? " as stored" : " (stored " + stored + ")") +
                                  ", saved data kept");

@@ -3,9 +3,10 @@
 // and settings services, and, in the menu scene, the stored-version rule followed by the menu's services.
 //
 // Version rule: a stored version that is absent, empty or different (with clearSavesOnVersionChange)
-// clears the saved data, except the player's progress and choices (kKeptOnVersionChange), so that an
-// update or an interrupted first start never wipes a save. The running version is then stored and the
-// store flushed.
+// clears the saved data except the player's progress and choices (kKeptOnVersionChange: save game,
+// upgrades, settings, analytics consent), so that an update or an interrupted first start never wipes a
+// save; the once-only flags (tutorial hints, minigame introduction, once-said message) go. The running
+// version is then stored and the store flushed.
 #include <array>
 
 #include "engine/core/GameObject.h"
@@ -18,12 +19,8 @@ namespace game {
 class AppRuntimeSettings : public engine::MonoBehaviour {
  public:
   static constexpr int kFrameRate = 60;
-  static constexpr std::array<SaveKey, 18> kKeptOnVersionChange{
-      SaveKey::SaveGame,      SaveKey::UserSettings,  SaveKey::Match3IntroSeen, SaveKey::UpgradeRecords,
-      SaveKey::TutorialHint0, SaveKey::TutorialHint1, SaveKey::TutorialHint2,   SaveKey::TutorialHint3,
-      SaveKey::TutorialHint4, SaveKey::TutorialHint5, SaveKey::TutorialHint6,   SaveKey::TutorialHint7,
-      SaveKey::TutorialHint8, SaveKey::TutorialHint9, SaveKey::TutorialHint10,  SaveKey::TutorialHint12,
-      SaveKey::OnceMessage18, SaveKey::AnalyticsConsent};
+  static constexpr std::array<SaveKey, 4> kKeptOnVersionChange{SaveKey::SaveGame, SaveKey::UpgradeRecords,
+                                                               SaveKey::UserSettings, SaveKey::AnalyticsConsent};
 
   // Run once per application run by the engine's load hook (registered with the type).
   static void OnApplicationLoad();

@@ -30,7 +30,7 @@ class StartupTest : public ::testing::Test {
   engine::test::TestWorld world_;
 };
 
-TEST_F(StartupTest, VersionRuleKeepsProgressAndStoresTheRunningVersion) {
+TEST_F(StartupTest, VersionRuleKeepsProgressClearsOnceOnlyFlagsAndStoresTheVersion) {
   struct Case {
     const char* name;
     const char* stored;  // null: absent
@@ -50,6 +50,7 @@ TEST_F(StartupTest, VersionRuleKeepsProgressAndStoresTheRunningVersion) {
     if (c.stored) store().SetString(SaveKey::AppVersion, c.stored);
     store().SetString(SaveKey::SaveGame, "{\"level\":7}");
     store().SetString(SaveKey::AnalyticsConsent, "1");
+    store().SetString(SaveKey::TutorialHint3, "1");
     store().Flush();
     world_.log().Clear();
     // The rule runs when the component wakes, after its fields are set.
@@ -58,11 +59,12 @@ TEST_F(StartupTest, VersionRuleKeepsProgressAndStoresTheRunningVersion) {
     auto* settings = go->AddComponent<AppRuntimeSettings>();
     settings->set_clearSavesOnVersionChange(c.clearOnChange);
     go->SetActive(true);
-    EXPECT_EQ(world_.log().Contains(engine::LogType::Log, "cleared all but the saved progress"), c.cleared);
+    EXPECT_EQ(world_.log().Contains(engine::LogType::Log, "cleared the once-only flags"), c.cleared);
     EXPECT_EQ(store().GetString(SaveKey::AppVersion).value_or(""), "2.0.0");
-    // Progress survives every case.
+    // Progress and the player's choices survive every case; once-only flags go when the rule clears.
     EXPECT_EQ(store().GetString(SaveKey::SaveGame).value_or(""), "{\"level\":7}");
     EXPECT_EQ(store().GetString(SaveKey::AnalyticsConsent).value_or(""), "1");
+    EXPECT_EQ(store().GetString(SaveKey::TutorialHint3).has_value(), !c.cleared);
     engine::Object::DestroyImmediate(go);
   }
 }
