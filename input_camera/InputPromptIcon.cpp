@@ -99,9 +99,14 @@ void InputPromptIcon::Start() {
   if (secondImage) SetFill(1.f);
   RefreshText();
   Subscribe();
+  started_ = true;
 }
 
-void InputPromptIcon::OnEnable() { Subscribe(); }
+// A prompt shown again catches up with a device change made while it was hidden.
+void InputPromptIcon::OnEnable() {
+  Subscribe();
+  if (started_) RefreshText();
+}
 void InputPromptIcon::OnDisable() { Unsubscribe(); }
 
 void InputPromptIcon::OnDestroy() {

@@ -57,6 +57,7 @@ class InputPromptIcon : public engine::MonoBehaviour {
   std::array<engine::AsyncOperationHandle<engine::Sprite>, kSprites> handles_;
   std::array<engine::Ref<engine::Sprite>, kSprites> cached_;
   bool reportedNoHolder_ = false;
+  bool started_ = false;
 };
 
 }  // namespace game

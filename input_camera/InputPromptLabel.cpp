@@ -59,9 +59,14 @@ void InputPromptLabel::Start() {
   if (fillImage) SetFill(1.f);
   Refresh();
   Subscribe();
+  started_ = true;
 }
 
-void InputPromptLabel::OnEnable() { Subscribe(); }
+// A prompt shown again catches up with a device change made while it was hidden.
+void InputPromptLabel::OnEnable() {
+  Subscribe();
+  if (started_) Refresh();
+}
 void InputPromptLabel::OnDisable() { Unsubscribe(); }
 void InputPromptLabel::OnDestroy() { Unsubscribe(); }
 

@@ -52,6 +52,7 @@ class InputPromptLabel : public engine::MonoBehaviour {
   void Subscribe();
   void Unsubscribe();
   bool reportedNoHolder_ = false;
+  bool started_ = false;
 };
 
 }  // namespace game

@@ -74,7 +74,7 @@ TEST_F(PromptLabelTest, TextFollowsTheDeviceKindAndControl) {
   }
 }
 
-TEST_F(PromptLabelTest, StartFillsAndRefreshesAndADisabledLabelStopsFollowing) {
+TEST_F(PromptLabelTest, StartFillsAndRefreshesAndAHiddenLabelCatchesUpWhenShown) {
   MakeHolder();
   InputPromptLabel* label = Label(7);
   world.Frames(1);
@@ -86,7 +86,8 @@ TEST_F(PromptLabelTest, StartFillsAndRefreshesAndADisabledLabelStopsFollowing) {
   label->set_enabled(false);
   holder->tracker()->UpdateKind(kGamepad);
   EXPECT_EQ(text->text(), "E");
-  label->set_enabled(true);
+  label->set_enabled(true);  // shown again: it catches up with the change it missed
+  EXPECT_EQ(text->text(), "<sprite name=\"ButtonSouth\">");
   holder->tracker()->UpdateKind(kGamepad);
   EXPECT_EQ(text->text(), "<sprite name=\"ButtonSouth\">");
   // Kind 2 keeps the gamepad text.
