@@ -77,14 +77,16 @@ SteamAPICall_t SteamUserStats::FindLeaderboard(std::string_view name) {
   auto work = [wanted]() -> std::any {
     LeaderboardFindResult_t result;
     if (wanted.empty() || wanted.size() > static_cast<size_t>(k_cchLeaderboardNameMax)) return result;
-    steam_detail::State& s = S();
-    std::lock_guard lock(s.mutex);
-    for (const auto& [handle, boardName] : s.boardNames) {
-      if (boardName == wanted) result.m_hSteamLeaderboard = handle;
-    }
-    if (result.m_hSteamLeaderboard == 0) {
-      result.m_hSteamLeaderboard = s.nextBoard++;
-      s.boardNames[result.m_hSteamLeaderboard] = wanted;
+    {
+      steam_detail::State& s = S();
+      std::lock_guard lock(s.mutex);
+      for (const auto& [handle, boardName] : s.boardNames) {
+        if (boardName == wanted) result.m_hSteamLeaderboard = handle;
+      }
+      if (result.m_hSteamLeaderboard == 0) {
+        result.m_hSteamLeaderboard = s.nextBoard++;
+        s.boardNames[result.m_hSteamLeaderboard] = wanted;
+      }
     }
     result.m_bLeaderboardFound = 1;
     // Every valid name is a board: the backend file lists it from its first find on.
