@@ -77,7 +77,7 @@ class MusicPlayer : public Singleton<MusicPlayer, BackgroundMusicService>, publi
   static constexpr int kMenuZone = 5;
   // The state names, which are the music mixer's exposed parameters.
   static constexpr std::array<std::string_view, kStateCount> kStateNames = {"Explore", "Companion", "Team",
-                                                                            "Special", "Sting", "Menu"};
+                                                                            "Feature", "Sting", "Menu"};
   static constexpr const char* kStingReturnRoutine = "StingReturnRoutine";
   static constexpr float kStepSeconds = 0.1f;
   static constexpr float kSilentLevel = 0.0001f;

@@ -23,8 +23,8 @@
 namespace game::music_test {
 
 inline constexpr const char* kMusicMixer = R"({"groups": ["Master", "Master/Explore", "Master/Companion",
-  "Master/Team", "Master/Special", "Master/Sting", "Master/Menu"],
-  "exposedParameters": {"Explore": -80, "Companion": -80, "Team": -80, "Special": -80, "Sting": -80, "Menu": -80}})";
+  "Master/Team", "Master/Feature", "Master/Sting", "Master/Menu"],
+  "exposedParameters": {"Explore": -80, "Companion": -80, "Team": -80, "Feature": -80, "Sting": -80, "Menu": -80}})";
 
 // 30 * log10 of the state levels: the crossfade's end points.
 inline const float kFullDb = 0.f;

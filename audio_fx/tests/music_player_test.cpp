@@ -124,7 +124,7 @@ TEST_F(MusicTest, ListedLevelsUseStateThreeForEveryTeamChange) {
     GameEvents::TeamSizeChanged.Raise(team);
     world.Seconds(2.5f);
     EXPECT_EQ(player->state(), 3);
-    EXPECT_EQ(player->currentName(), "Special");
+    EXPECT_EQ(player->currentName(), "Feature");
   }
   EXPECT_NEAR(Param(3), kRaisedDb, 1e-3);
 }

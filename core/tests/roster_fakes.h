@@ -14,6 +14,7 @@
 #include "engine/core/Task.h"
 #include "persistence/ISaveStore.h"
 #include "persistence/SettingsService.h"
+#include "persistence/tests/settings_fake.h"
 
 namespace game::roster_test {
 
@@ -83,39 +84,7 @@ class FakeJournal : public QuestJournalService {
   engine::Event<const QuestStateStruct&> changed;
 };
 
-// The settings service; the on/off option reads once `toggle` is set (polled every 10 ms).
-class FakeSettings : public SettingsService {
- public:
-  std::optional<bool> toggle;
-  int language = 10;
-  std::vector<int> storedLanguages;
-  void Initialize(const ServiceArgs&) override {}
-  void SetChannelVolume0(float) override {}
-  void SetChannelVolume1(float) override {}
-  void SetChannelVolume5(float) override {}
-  bool HasSavedSettings() override { return true; }
-  engine::Task<bool> IsChannel1MutedAsync() override { co_return false; }
-  bool IsChannel0Muted() override { return false; }
-  bool IsChannel5Muted() override { return false; }
-  void Save() override {}
-  float GetChannelVolume1() override { return 0; }
-  float GetChannelVolume0() override { return 0; }
-  float GetChannelVolume5() override { return 0; }
-  int GetLanguage() override { return language; }
-  void SetLanguage(int l) override {
-    language = l;
-    storedLanguages.push_back(l);
-  }
-  void SetToggleSetting(bool) override {}
-  engine::Task<bool> GetToggleSettingAsync() override {
-    while (!toggle) co_await engine::Delay(10);
-    co_return *toggle;
-  }
-  engine::Task<> WaitUntilLoaded() override { co_return; }
-  void Load() override {}
-  bool Apply() override { return true; }
-  void MarkLoadFailed() override {}
-};
+using test_fakes::FakeSettings;
 
 class FakeStore : public ISaveStore {
  public:

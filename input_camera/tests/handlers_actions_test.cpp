@@ -15,71 +15,14 @@
 #include "engine/input/InputSystem.h"
 #include "engine/testing/TestWorld.h"
 #include "input_camera/KeyboardMouseInputActions.h"
+#include "input_camera/tests/handler_test_support.h"
 #include "world/items/PlayerService.h"
 
 namespace game {
 namespace {
 
 using engine::Vector2;
-using Log = std::vector<std::string>;
-
-// The player and its weapon, recording every call the handler set makes into one log.
-class RecordingPlayer : public engine::MonoBehaviour, public IPlayerController {
- public:
-  void SetFacing(const engine::Vector3& e) override { log->push_back("SetFacing " + std::to_string(int(e.y + 0.5f))); }
-  void StartRunning() override { log->push_back("StartRunning"); }
-  void StopRunning() override { log->push_back("StopRunning"); }
-  IPlayerCombat* Combat() override { return combat; }
-  int State() const override { return state; }
-  void Interact() override { log->push_back("Interact"); }
-  void PlayActionA() override { log->push_back("PlayActionA"); }
-  void RequestInventory() override { log->push_back("RequestInventory"); }
-  void OpenPanelOne() override { log->push_back("OpenPanelOne"); }
-
-  Log* log = nullptr;
-  IPlayerCombat* combat = nullptr;
-  int state = 4;
-};
-
-class RecordingWeapon : public engine::MonoBehaviour, public IPlayerCombat, public IShotAttack {
- public:
-  int AddCommandHandled(std::function<void()>) override { return 1; }
-  void RemoveCommandHandled(int) override {}
-  void SetAttackDone(std::function<void()>) override {}
-  void ClearAttackDone() override {}
-  void StartPlanting() override { log->push_back("StartPlanting"); }
-  void StopPlanting() override { log->push_back("StopPlanting"); }
-  void Push() override { log->push_back("Push"); }
-  void StartAim() override { log->push_back("StartAim"); }
-  void Aim(const Vector2& v) override { log->push_back("Aim " + v.ToString("F2")); }
-  void CancelAim() override { log->push_back("CancelAim"); }
-  void Throw() override { log->push_back("Throw"); }
-  void UseHealthDrain() override { log->push_back("UseHealthDrain"); }
-  int TargetMask() const override { return 0; }
-  void FireSingleShot() override { log->push_back("FireSingleShot"); }
-  void SetAttackFlags(bool) override {}
-
-  Log* log = nullptr;
-};
-
-class FakePlayers : public PlayerService {
- public:
-  bool CanThrow() override { return gate; }
-  SavedItemState Snapshot() override { return {}; }
-  bool gate = true;
-  static FakePlayers& It() {
-    static FakePlayers players;
-    return players;
-  }
-  static PlayerService* Get() { return &It(); }
-};
-
-std::string ReadControls() {
-  std::ifstream in(engine::Application::assetsPath() + "/input/GameControls.inputactions");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using namespace handler_test;
 
 // The keyboard-and-mouse set over the game's player map, driven through real devices.
 class ActionSet : public ::testing::Test {

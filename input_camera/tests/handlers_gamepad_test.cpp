@@ -12,9 +12,9 @@
 #include "engine/testing/TestWorld.h"
 #include "input_camera/GamepadRumbleBinder.h"
 #include "input_camera/InputHandlerBase.h"
-#include "input_camera/tests/gamepad_test_support.h"
+#include "input_camera/tests/handler_test_support.h"
 
-namespace game::gamepad_test {
+namespace game::handler_test {
 namespace {
 
 using engine::Vector2;
@@ -237,4 +237,4 @@ TEST_F(GamepadSet, InterruptEndsAnAimOrHoldOfTheGamepadSet) {
 }
 
 }  // namespace
-}  // namespace game::gamepad_test
+}  // namespace game::handler_test

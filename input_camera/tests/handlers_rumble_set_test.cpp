@@ -8,9 +8,9 @@
 #include "engine/input/InputSystem.h"
 #include "engine/testing/TestWorld.h"
 #include "input_camera/GamepadRumbleBinder.h"
-#include "input_camera/tests/gamepad_test_support.h"
+#include "input_camera/tests/handler_test_support.h"
 
-namespace game::gamepad_test {
+namespace game::handler_test {
 namespace {
 
 using Kind = engine::HapticsCommand::Kind;
@@ -154,4 +154,4 @@ TEST_F(RumbleSet, AWeaponDestroyedBeforeTheSetIsNotTouched) {
 }
 
 }  // namespace
-}  // namespace game::gamepad_test
+}  // namespace game::handler_test

@@ -12,9 +12,9 @@
 #include "input_camera/InputActionsHolder.h"
 #include "input_camera/KeyboardMouseInputActions.h"
 #include "input_camera/SwipeGestureInput.h"
-#include "input_camera/tests/gamepad_test_support.h"
+#include "input_camera/tests/handler_test_support.h"
 
-namespace game::gamepad_test {
+namespace game::handler_test {
 namespace {
 
 class GamepadBinder : public ::testing::Test {
@@ -135,4 +135,4 @@ TEST_F(GamepadBinder, TheLevelsEndLeavesNoLiveGamepadSet) {
 }
 
 }  // namespace
-}  // namespace game::gamepad_test
+}  // namespace game::handler_test

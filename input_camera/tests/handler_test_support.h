@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the gamepad handler set tests: a player and its weapon that record every call the
+// Shared by the handler set tests: a player and its weapon that record every call the
 // set makes into one log (the weapon also keeps the callbacks it is handed, as the combat component
 // does), the throw gate and the game's action asset.
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "world/items/PlayerService.h"
 
-namespace game::gamepad_test {
+namespace game::handler_test {
 
 using Log = std::vector<std::string>;
 
@@ -109,4 +109,4 @@ inline std::string ReadControls() {
   return text.str();
 }
 
-}  // namespace game::gamepad_test
+}  // namespace game::handler_test
