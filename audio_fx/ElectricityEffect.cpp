@@ -49,19 +49,21 @@ engine::Task<> ElectricityEffect::Activate() {
   if (!PlaySound("StartAsync")) co_return;
   if (!PlayParticlesStep("StartAsync")) co_return;
   co_await PulseRoutine();  // throws OperationCanceledException when the effect is destroyed meanwhile
+  if (runningPulses_ > 0) co_return;  // another activation still runs: the last one to end stops the effect
   if (!StopParticlesStep("StartAsync")) co_return;
   StopSoundStep("StartAsync");
 }
 
 engine::Task<> ElectricityEffect::PulseRoutine() {
   const engine::CancellationToken token = destroyCancellationToken();
+  ++runningPulses_;  // a cancelled run never comes back: the effect is gone with its count
   int counter = kPulseCount;
   while (counter > 0) {
     Pulse();
     --counter;
     co_await engine::Delay(kPulseIntervalMs, token);
   }
-  ClearTouchedSubscribers();
+  if (--runningPulses_ == 0) ClearTouchedSubscribers();
 }
 
 void ElectricityEffect::Pulse() {

@@ -3,6 +3,7 @@
 // 3.5 s reports in seven pulses (every 0.5 s) each collider around it that lies on one of its three
 // layers. Touches reach the listeners through the main-thread queue, one frame after their pulse.
 // Listeners are dropped when an activation ends, so each activation needs its own subscription.
+// Activations may overlap: listeners, sound and particles then stay until the last of them ends.
 //
 // Scene fields: "layerNames" (three layer names), "radius" (25), "particles" (a ParticleSystem).
 // The sound component of the same object plays SoundId::Electricity; a looping sound set plays it with
@@ -52,8 +53,8 @@ class ElectricityEffect : public engine::MonoBehaviour {
   // A missing level manager, camera shake, sound player or particle system ends it at that step with
   // an error.
   void StartAsync();
-  // The seven pulses, 0.5 s apart; drops every listener at the end. Ends early (cancelled) when the
-  // effect is destroyed.
+  // The seven pulses, 0.5 s apart; drops every listener at the end unless another run of the pulses
+  // is still under way. Ends early (cancelled) when the effect is destroyed.
   engine::Task<> PulseRoutine();
   void ClearTouchedSubscribers();
   // The collider's object lies on one of the three layers (unknown names add nothing).
@@ -96,6 +97,7 @@ class ElectricityEffect : public engine::MonoBehaviour {
 
   std::vector<std::string> layerNames_{"Player", "Friend", "Enemy"};
   float radius_ = 25.f;
+  int runningPulses_ = 0;  // runs of PulseRoutine under way
   engine::Ref<engine::ParticleSystem> particles_;
   engine::Ref<SoundPlayer> soundPlayer_;
 

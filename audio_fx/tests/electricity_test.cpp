@@ -233,6 +233,39 @@ TEST_F(ElectricityTest, ALateListenerGetsNothingAndIsDroppedAndNoListenerStillPl
   EXPECT_EQ(SoundStops(), 1);
 }
 
+TEST_F(ElectricityTest, OverlappingActivationsKeepListenersSoundAndParticlesUntilTheLastEnds) {
+  LoadLevel();
+  ElectricityEffect* effect = MakeEffect();
+  Target("Enemy", kEnemyLayer, {2, 0, 0});
+  Listen(effect);
+  effect->StartAsync();
+  world.Seconds(2.f);
+  effect->StartAsync();  // the second listener subscribes for its own activation
+  Listen(effect);
+  world.Seconds(1.5f + 5 * kFrame);  // the first activation has ended
+  EXPECT_EQ(effect->Touched.count(), 2u);
+  EXPECT_TRUE(SoundPlaying(effect));
+  EXPECT_TRUE(effect->particles()->isPlaying());
+  EXPECT_EQ(SoundStops(), 0);
+  const size_t before = touches.size();
+  world.Seconds(1.f);
+  EXPECT_EQ(touches.size(), before + 4);  // two pulses of the second, each to both listeners
+
+  world.Seconds(1.1f);  // past 5.5 s: the second has ended too
+  EXPECT_EQ(effect->Touched.count(), 0u);
+  EXPECT_FALSE(SoundPlaying(effect));
+  EXPECT_FALSE(effect->particles()->isPlaying());
+  EXPECT_EQ(SoundStops(), 1);
+  EXPECT_EQ(world.log().Count(LogType::Error), 0);
+
+  // Alone again, an activation ends at its own 3.5 s.
+  Listen(effect);
+  effect->StartAsync();
+  world.Seconds(3.5f + 3 * kFrame);
+  EXPECT_EQ(effect->Touched.count(), 0u);
+  EXPECT_FALSE(SoundPlaying(effect));
+}
+
 TEST_F(ElectricityTest, StopEffectMidwayStopsAtOnceWhileThePulsesGoOnAndTheEndStopsAgain) {
   LoadLevel();
   ElectricityEffect* effect = MakeEffect();
