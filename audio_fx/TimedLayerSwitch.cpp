@@ -25,7 +25,14 @@ void TimedLayerSwitch::OnEnable() {
   GameEvents::PlayerTargetAcquired.Add<&TimedLayerSwitch::OnTargetAcquired>(this);
 }
 
-void TimedLayerSwitch::OnDisable() { GameEvents::PlayerTargetAcquired.Remove<&TimedLayerSwitch::OnTargetAcquired>(this); }
+void TimedLayerSwitch::OnDisable() {
+  GameEvents::PlayerTargetAcquired.Remove<&TimedLayerSwitch::OnTargetAcquired>(this);
+  // The restore wait dies with the component (disabled, deactivated or destroyed); a pending switch
+  // is undone now instead of never. A target already gone has nothing to put back.
+  if (!restorePending_) return;
+  restorePending_ = false;
+  if (target) target->set_layer(defaultLayer);
+}
 
 void TimedLayerSwitch::OnTargetAcquired(engine::GameObject* object) {
   if (object == gameObject()) Switch();
@@ -49,6 +56,7 @@ void TimedLayerSwitch::Switch() {
   if (now < nextAllowed) return;
   nextAllowed = now.AddSeconds(settings->duration * 0.5);
   target->set_layer(switchedLayer);
+  restorePending_ = true;
   StopCoroutine("RestoreAfterWait");
   StartCoroutine("RestoreAfterWait");
 }
@@ -63,6 +71,7 @@ void TimedLayerSwitch::Restore() {
 
 engine::IEnumerator TimedLayerSwitch::RestoreAfterWait() {
   co_await wait;
+  restorePending_ = false;
   Restore();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Moves a target object to a highlight layer for a while when the player's combat targets this
 // object, then back to the enemy layer. A second targeting within half the duration (local clock) is
-// ignored; a later one restarts the full duration.
+// ignored; a later one restarts the full duration. A switch still under way when the component is
+// disabled or its object deactivated or destroyed is undone at once.
 #include <string_view>
 
 #include "audio_fx/LayerSwitchSettings.h"
@@ -40,6 +41,8 @@ class TimedLayerSwitch : public engine::MonoBehaviour {
 
  private:
   bool Check(const char* step) const;
+
+  bool restorePending_ = false;  // switched, and the restore wait has not run out
 };
 
 }  // namespace game

@@ -109,6 +109,49 @@ TEST_F(ReactiveLayerSwitch, SubscribedOnceWhileEnabled) {
   EXPECT_EQ(layer(), kEnemyLayer);
 }
 
+TEST_F(ReactiveLayerSwitch, GoingAwayMidSwitchPutsTheTargetBackOnTheDefaultLayer) {
+  struct Case {
+    const char* name;
+    void (*end)(GameObject* monster, TimedLayerSwitch* layerSwitch);
+  };
+  const Case cases[] = {
+      {"object deactivated", [](GameObject* m, TimedLayerSwitch*) { m->SetActive(false); }},
+      {"component disabled", [](GameObject*, TimedLayerSwitch* s) { s->set_enabled(false); }},
+      {"component destroyed", [](GameObject*, TimedLayerSwitch* s) { engine::Object::Destroy(s); }},
+      {"object destroyed", [](GameObject* m, TimedLayerSwitch*) { engine::Object::Destroy(m); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* m = world.Spawn("Monster");
+    m->SetActive(false);
+    auto* s = m->AddComponent<TimedLayerSwitch>();
+    s->settings = settings;
+    s->target = body;
+    m->SetActive(true);
+    world.Frames(1);
+    GameEvents::PlayerTargetAcquired.Raise(m);
+    ASSERT_EQ(layer(), kHighlightLayer);
+    world.Seconds(0.5f);
+    c.end(m, s);
+    world.Frames(1);
+    EXPECT_EQ(layer(), kEnemyLayer);
+    world.Seconds(3.f);
+    EXPECT_EQ(layer(), kEnemyLayer);
+  }
+  // Gone after its restore, or with its target gone first: nothing to put back and nothing logged.
+  Target();
+  world.Seconds(2.5f);
+  body->set_layer(3);
+  monster->SetActive(false);
+  EXPECT_EQ(layer(), 3);
+  monster->SetActive(true);
+  world.Seconds(1.5f);  // past the cooldown
+  Target();
+  engine::Object::DestroyImmediate(body);
+  monster->SetActive(false);
+  EXPECT_EQ(world.log().Count(LogType::Error), 0);
+}
+
 TEST_F(ReactiveLayerSwitch, AMissingTargetIsAnErrorAtItsFirstUse) {
   layerSwitch->target = nullptr;
   EXPECT_EQ(world.log().Count(LogType::Error), 0);
