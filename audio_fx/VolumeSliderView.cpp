@@ -27,11 +27,12 @@ void VolumeSliderView::Initialize() {
   if (!Check("Initialize")) return;
   ApplyMaximum();
   ApplyMinimum();
-  if (listener_ != 0) slider->onValueChanged().RemoveListener(listener_);
+  ReleaseSlider();
   engine::Ref<VolumeSliderView> self(this);
   listener_ = slider->onValueChanged().AddListener([self](float v) {
     if (VolumeSliderView* view = self.get()) view->OnSliderValueChanged(v);
   });
+  listenedSlider_ = slider;
 }
 
 void VolumeSliderView::ApplyMaximum() {
@@ -99,7 +100,10 @@ void VolumeSliderView::OnSliderValueChanged(float linear) {
 }
 
 void VolumeSliderView::ReleaseSlider() {
-  if (slider) slider->onValueChanged().RemoveAllListeners();
+  // Only this view's own listener, on the slider it was added to: other components may be bound to the
+  // same slider, and listener ids are per slider.
+  if (engine::Slider* s = listenedSlider_.get(); s && listener_ != 0) s->onValueChanged().RemoveListener(listener_);
+  listenedSlider_ = nullptr;
   listener_ = 0;
 }
 

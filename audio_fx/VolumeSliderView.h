@@ -5,8 +5,8 @@
 // crosses -77 dB, and keeps the preview sound going.
 //
 // OnEnable sets the range, loads the stored level (or, with no settings saved yet, the mixer's level,
-// which is then stored) and then listens; OnDisable releases the listeners. So opening the screen never
-// counts as a change. Fields: "slider", "config", "preview" (optional) as references.
+// which is then stored) and then listens; OnDisable removes that listener (and no other of the slider).
+// So opening the screen never counts as a change. Fields: "slider", "config", "preview" (optional) as references.
 // Main thread only.
 #include "audio_fx/PreviewSoundSource.h"
 #include "audio_fx/VolumeChannelConfig.h"
@@ -31,7 +31,7 @@ class VolumeSliderView : public engine::MonoBehaviour {
   void SetSliderFromDecibels(float db);
   void StoreVolume(float db);
   void OnSliderValueChanged(float linear);
-  // Removes every listener of the slider's value-changed event.
+  // Removes this view's listener from the slider's value-changed event; other listeners stay.
   void ReleaseSlider();
 
   void OnEnable() override;
@@ -54,6 +54,7 @@ class VolumeSliderView : public engine::MonoBehaviour {
 
   bool hasSavedSettings_ = false;
   VolumeChannelHandler* handler_ = nullptr;
+  engine::Ref<engine::Slider> listenedSlider_;  // the slider that holds listener_
   int listener_ = 0;
 };
 

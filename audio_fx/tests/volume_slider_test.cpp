@@ -211,6 +211,31 @@ TEST_F(VolumeSliderTest, OpeningIsNoChangeAndReopeningDoesNotDoubleTheListener) 
   EXPECT_TRUE(view->preview->source()->isPlaying());
 }
 
+TEST_F(VolumeSliderTest, ReleasingTheSliderKeepsOtherBindingsToIt) {
+  SaveLevels(0.f, 0.f, 0.f);
+  mixer->SetVolume(VolumeChannel::MusicVolume, 0.f);
+  VolumeSliderView* view = MakeView(VolumeChannel::MusicVolume);
+  std::vector<float> seen;
+  const int other = view->slider->onValueChanged().AddListener([&](float v) { seen.push_back(v); });
+  ASSERT_NE(other, 0);
+  for (float value : {0.25f, 0.5f}) {  // each close and reopen of the screen
+    SCOPED_TRACE(value);
+    view->gameObject()->SetActive(false);
+    EXPECT_EQ(view->slider->onValueChanged().runtimeListenerCount(), 1);
+    seen.clear();
+    view->slider->set_value(value);
+    EXPECT_EQ(seen, std::vector<float>{value});
+    EXPECT_FLOAT_EQ(mixer->GetVolume(VolumeChannel::MusicVolume), 0.f);  // the closed view no longer listens
+    view->gameObject()->SetActive(true);
+    EXPECT_EQ(view->slider->onValueChanged().runtimeListenerCount(), 2);
+  }
+  seen.clear();
+  view->slider->set_value(0.5f);
+  EXPECT_EQ(seen, std::vector<float>{0.5f});
+  EXPECT_NEAR(mixer->GetVolume(VolumeChannel::MusicVolume), -6.0206f, 1e-3);
+  EXPECT_TRUE(view->slider->onValueChanged().RemoveListener(other));
+}
+
 TEST_F(VolumeSliderTest, AChannelWithoutHandlerIsReportedAndStillSetsNothingElse) {
   SaveLevels(0.f, 0.f, 0.f);
   VolumeSliderView* view = MakeView(VolumeChannel{3});
