@@ -6,15 +6,16 @@
 namespace game {
 
 struct SoundPlayOptions {
-  // 0 keeps the source's current volume; 0 < v <= 1 sets it; above 1 counts as 1.
+  // 0 plays at the variant's remembered volume (the one its first play left); 0 < v <= 1 sets it; above
+  // 1 counts as 1.
   float Volume = 0.f;
-  // Heard up to 36 m instead of 18 m (ignored with SwitchOff3D). Stays on the variant for later plays.
+  // Heard up to 36 m instead of 18 m (ignored with SwitchOff3D); for this play only.
   bool Maximize3D = false;
   // The source loops; written on every play.
   bool Loop = false;
   // Plays even while a variant of the id is already playing.
   bool DontCheckIfPlaying = false;
-  // Spatial blend 0: heard at full level everywhere. Stays on the variant for later plays.
+  // Spatial blend 0: heard at full level everywhere; for this play only.
   bool SwitchOff3D = false;
   // Fades in from silence to the variant's remembered volume at 0.5 per second; the end callback then
   // marks the end of the fade-in, and Volume counts only at the variant's first play.

@@ -236,8 +236,9 @@ void SoundPlayer::Play(SoundId id, const SoundPlayOptions* options, std::functio
   }
   source->set_loop(o.Loop);
   ApplyVolume(*entry, o.Volume, o.Fade);
-  if (o.Maximize3D && !o.SwitchOff3D) source->set_maxDistance(kFarReach);
-  if (o.SwitchOff3D) source->set_spatialBlend(0.f);
+  // Every play sets the reach, so one play's 3D options never carry over to the next.
+  source->set_maxDistance(o.Maximize3D && !o.SwitchOff3D ? kFarReach : kNearReach);
+  source->set_spatialBlend(o.SwitchOff3D ? 0.f : 1.f);
   StartPlayback(onEnd, o.Fade, *source, *entry);
 }
 
@@ -258,6 +259,8 @@ void SoundPlayer::ApplyVolume(SoundEntry& entry, float volume, bool fade) {
   if (fade && entry.RememberedVolume > 0.f) return;
   if (volume > 1.f) source->set_volume(1.f);
   else if (volume != 0.f) source->set_volume(volume);
+  // No volume asked: the entry's own level, not whatever a fade or an earlier play left on the source.
+  else if (entry.RememberedVolume > 0.f) source->set_volume(entry.RememberedVolume);
   if (entry.RememberedVolume == 0.f) entry.RememberedVolume = source->volume();
 }
 

@@ -15,6 +15,8 @@
 //   through GameEvents::SoundSettingChanged), and for good while "dontPlay" is set. Sounds already playing
 //   go on when the flag changes; looping sets restart or stop theirs in OnMuteChanged.
 // - A variant of a multi-variant id is drawn uniformly with SceneUtility::SharedRandom().
+// - A play without a volume starts at the variant's remembered volume (also after a fade-out left the
+//   source silent); Maximize3D and SwitchOff3D hold for that play only.
 // - Fades run at 0.5 volume per second of scaled time, one coroutine per variant: a new fade, a stop or a
 //   play of the same variant replaces its fade; fades of other variants and other coroutines of the
 //   component go on.
@@ -45,7 +47,7 @@ struct SoundEntry {
   std::string Label = kNewLabel;  // editor caption; recomposed by SoundPlayer::OnValidate
   SoundId Id = SoundId::MonsterGrowl;
   engine::Ref<engine::AudioSource> Source;  // made by SoundPlayer::BuildSources; not authored
-  float RememberedVolume = 0.f;             // the volume the first play left; the target of fade-ins
+  float RememberedVolume = 0.f;             // the volume the first play left; fade-ins and plain plays go there
   engine::Ref<engine::AudioMixerGroup> Output;
   engine::Ref<engine::AudioClip> Clip;
 
@@ -56,7 +58,7 @@ struct SoundEntry {
 class SoundPlayer : public engine::MonoBehaviour {
  public:
   static constexpr float kNearReach = 18.f;  // maximum hearing distance of a fresh source
-  static constexpr float kFarReach = 36.f;   // after a play with Maximize3D
+  static constexpr float kFarReach = 36.f;   // during a play with Maximize3D
   static constexpr float kFadeRate = 0.5f;   // volume per second of scaled time
 
   // One fade: the variant and the callback run when it completes.

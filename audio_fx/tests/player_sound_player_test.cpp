@@ -165,7 +165,7 @@ TEST_F(SoundPlayerTest, TheFirstPlayFixesTheRememberedVolume) {
   const struct {
     float volume;
     float expected;
-  } plays[] = {{0.4f, 0.4f}, {0.f, 0.4f}, {3.f, 1.f}, {0.7f, 0.7f}, {0.f, 0.7f}};
+  } plays[] = {{0.4f, 0.4f}, {0.f, 0.4f}, {3.f, 1.f}, {0.7f, 0.7f}, {0.f, 0.4f}};  // 0: the entry's own level
   for (const auto& c : plays) {
     SCOPED_TRACE(c.volume);
     p->Play(SoundId::OpenFuse, With(c.volume, false, false, true));
@@ -199,7 +199,7 @@ TEST_F(SoundPlayerTest, FadeInRisesAtHalfAUnitPerSecondAndTheCallbackMarksItsEnd
   EXPECT_EQ(p->activeFadeCount(), 0);
 }
 
-TEST_F(SoundPlayerTest, FadeOutStopsAtSilenceWhichLaterPlainPlaysKeep) {
+TEST_F(SoundPlayerTest, FadeOutStopsAtSilenceAndALaterPlainPlayStartsAtTheRememberedVolume) {
   SoundPlayer* p = Make("Fire", {{SoundId::Fire, 10.f}});
   AudioSource* s = SourceOf(p, SoundId::Fire);
   p->Play(SoundId::Fire, With(0.6f, false, true));
@@ -213,13 +213,22 @@ TEST_F(SoundPlayerTest, FadeOutStopsAtSilenceWhichLaterPlainPlaysKeep) {
   EXPECT_FLOAT_EQ(s->volume(), 0.f);
   EXPECT_EQ(ends, 1);
 
-  p->Play(SoundId::Fire);  // no fade, volume 0: plays, silent
+  p->Play(SoundId::Fire);  // no fade, volume 0: the entry's own level
   EXPECT_TRUE(s->isPlaying());
-  EXPECT_FLOAT_EQ(s->volume(), 0.f);
+  EXPECT_FLOAT_EQ(s->volume(), 0.6f);
   p->Stop(SoundId::Fire);
   p->Play(SoundId::Fire, Fade());
   world.Seconds(1.5f);
   EXPECT_FLOAT_EQ(s->volume(), 0.6f);  // back to the remembered volume
+
+  // A fade-in stopped half-way leaves its level on the source; the next plain play does not keep it.
+  p->Stop(SoundId::Fire);
+  p->Play(SoundId::Fire, Fade());
+  world.Seconds(0.5f);
+  p->Stop(SoundId::Fire);
+  ASSERT_LT(s->volume(), 0.5f);
+  p->Play(SoundId::Fire);
+  EXPECT_FLOAT_EQ(s->volume(), 0.6f);
 }
 
 TEST_F(SoundPlayerTest, StopsWithoutFadeOrWithoutASoundNeverCallBack) {
@@ -302,7 +311,7 @@ TEST_F(SoundPlayerTest, TimeScaleZeroHoldsFadesButNotEndCallbacks) {
   EXPECT_EQ(fadeEnds, 1);
 }
 
-TEST_F(SoundPlayerTest, SourcesStartFullyThreeDAndPlaysAdjustTheirReach) {
+TEST_F(SoundPlayerTest, SourcesStartFullyThreeDAndEachPlaySetsItsOwnReach) {
   SoundPlayer* p = Make("Gun", {{SoundId::CharacterSingleShoot, 1.f}, {SoundId::WeaponReload, 1.f},
                                 {SoundId::ThrowGrenade, 1.f}});
   AudioSource* s = SourceOf(p, SoundId::CharacterSingleShoot);
@@ -329,10 +338,12 @@ TEST_F(SoundPlayerTest, SourcesStartFullyThreeDAndPlaysAdjustTheirReach) {
   for (const auto& c : cases) {
     SCOPED_TRACE(SoundIdName(c.id));
     p->Play(c.id, With(0.f, c.maximize, false, false, c.switchOff));
-    p->Stop(c.id);
-    p->Play(c.id);  // later plays keep what an earlier one set
     EXPECT_FLOAT_EQ(SourceOf(p, c.id)->maxDistance(), c.maxDistance);
     EXPECT_FLOAT_EQ(SourceOf(p, c.id)->spatialBlend(), c.blend);
+    p->Stop(c.id);
+    p->Play(c.id);  // a plain play is back to the source's own settings
+    EXPECT_FLOAT_EQ(SourceOf(p, c.id)->maxDistance(), SoundPlayer::kNearReach);
+    EXPECT_FLOAT_EQ(SourceOf(p, c.id)->spatialBlend(), 1.f);
   }
 }
 
