@@ -24,12 +24,12 @@ void DiscoveryItemSounds::Reveal() {
   Stop(SoundId::DiscoveryItemLoop, true);
   loopState_ = 0;
   Stop(SoundId::DiscoveryItemHideItem);
-  Play(itemSound_);
+  if (itemSound_) Play(*itemSound_);
 }
 
 void DiscoveryItemSounds::Hide() {
   Play(SoundId::DiscoveryItemHideItem);
-  Stop(itemSound_);
+  if (itemSound_) Stop(*itemSound_);
 }
 
 void DiscoveryItemSounds::PickItemSound() {
@@ -47,6 +47,10 @@ void DiscoveryItemSounds::PickItemSound() {
       return;
     }
   }
+  if (itemSound_ || unknownTagReported_) return;
+  unknownTagReported_ = true;
+  engine::Debug::LogWarning("DiscoveryItemSounds on '" + gameObject()->name() + "': the item model's tag '" +
+                            model->tag() + "' names no item; the reveal plays no sound");
 }
 
 }  // namespace game

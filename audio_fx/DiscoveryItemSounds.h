@@ -1,8 +1,10 @@
 #pragma once
 // A discoverable item's sounds: the waiting loop (restarted on every mute change while meant to play),
 // and the reveal and hide sounds. The reveal sound is chosen when the set wakes, by the tag of the item
-// model that the item's display component on the same object shows.
+// model that the item's display component on the same object shows; a model with none of the item tags
+// has no reveal sound (a warning, once).
 #include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -27,14 +29,15 @@ class DiscoveryItemSounds : public LoopingSoundSet {
   void Awake() override;
   void StartLoop();
   void StopLoop();
-  // Ends the loop and the hide sound and plays the item's reveal sound.
+  // Ends the loop and the hide sound and plays the item's reveal sound, if it has one.
   void Reveal();
   // Plays the hide sound and stops the reveal sound.
   void Hide();
-  // Sets the reveal sound from the model's tag; another tag keeps the current one.
+  // Sets the reveal sound from the model's tag; another tag keeps the current one (none at first).
   void PickItemSound();
 
-  SoundId itemSound() const { return itemSound_; }
+  // None until a model with an item tag was seen.
+  std::optional<SoundId> itemSound() const { return itemSound_; }
 
   static void Reflect(engine::TypeBuilder<DiscoveryItemSounds>& t) {
     t.Method("StartLoop", &DiscoveryItemSounds::StartLoop);
@@ -48,7 +51,8 @@ class DiscoveryItemSounds : public LoopingSoundSet {
 
  private:
   SoundPlayOptions showOptions_{.Loop = true, .DontCheckIfPlaying = true, .Fade = true};
-  SoundId itemSound_ = SoundId::MonsterGrowl;
+  std::optional<SoundId> itemSound_;
+  bool unknownTagReported_ = false;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -480,7 +481,7 @@ class DiscoverySets : public SoundSetTest {
 TEST_F(DiscoverySets, RevealSoundIsChosenByTheModelsTag) {
   struct Case {
     std::string tag;
-    SoundId sound;
+    std::optional<SoundId> sound;
   };
   const std::vector<Case> cases = {{"Shovel", SoundId::DiscoveryItemShovel},
                                    {"Key", SoundId::DiscoveryItemKey},
@@ -488,11 +489,21 @@ TEST_F(DiscoverySets, RevealSoundIsChosenByTheModelsTag) {
                                    {"Pistol", SoundId::DiscoveryItemPistol},
                                    {"MachineGun", SoundId::DiscoveryItemMachineGun},
                                    {"Grenade", SoundId::DiscoveryItemGrenade},
-                                   {"Keys", SoundId::MonsterGrowl},
-                                   {"Untagged", SoundId::MonsterGrowl}};
+                                   {"Keys", std::nullopt},
+                                   {"Untagged", std::nullopt},
+                                   {"", std::nullopt}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
-    EXPECT_EQ(MakeItem(c.tag)->itemSound(), c.sound);
+    world.log().Clear();
+    DiscoveryItemSounds* item = MakeItem(c.tag);
+    EXPECT_EQ(item->itemSound(), c.sound);
+    EXPECT_EQ(world.log().Count(LogType::Warning), c.sound ? 0 : 1);
+    item->Reveal();
+    item->Reveal();
+    item->Hide();
+    EXPECT_EQ(Plays(SoundId::MonsterGrowl), 0);  // an unknown tag never sounds the entry of id 0
+    EXPECT_EQ(world.log().Count(LogType::Warning), c.sound ? 0 : 1);  // once per item
+    engine::SoundLog::Clear();
   }
   EXPECT_EQ(world.log().Count(LogType::Error), 0);
 }
@@ -519,12 +530,12 @@ TEST_F(DiscoverySets, RevealEndsTheLoopAndHideEndsTheRevealSound) {
   EXPECT_TRUE(IsPlaying(item, SoundId::DiscoveryItemHideItem));
 }
 
-TEST_F(DiscoverySets, WithoutModelTheRevealPlaysTheFirstSoundId) {
+TEST_F(DiscoverySets, WithoutModelTheRevealPlaysNothing) {
   DiscoveryItemSounds* item = MakeItem("", false);
   EXPECT_TRUE(world.log().Contains(LogType::Error, "no item display"));
-  EXPECT_EQ(item->itemSound(), SoundId::MonsterGrowl);
+  EXPECT_EQ(item->itemSound(), std::nullopt);
   item->Reveal();
-  EXPECT_EQ(Plays(SoundId::MonsterGrowl), 1);
+  EXPECT_EQ(Plays(SoundId::MonsterGrowl), 0);
 }
 
 }  // namespace
