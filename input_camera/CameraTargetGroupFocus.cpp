@@ -93,6 +93,8 @@ void CameraTargetGroupFocus::RaiseFocusChanged(Transform* t) {
 void CameraTargetGroupFocus::Focus(Transform* t) {
   if (!HasSlot(kFocusSlot, "Focus")) return;
   if (engine::IsAlive(t) && t->gameObject()->CompareTag(TagHelper::kTagB)) {
+    // A fade-out under way would empty the slot under the new target when it ends; a fade-in goes on.
+    if (fadingOut_) StopFade();
     SetTarget(kFocusSlot, t);
     return;
   }
@@ -103,10 +105,13 @@ void CameraTargetGroupFocus::Focus(Transform* t) {
     Debug::LogError("CameraTargetGroupFocus.Focus: the host is gone");
     return;
   }
-  fade_ = engine::IsAlive(t) ? host->StartCoroutine(FadeIn(Ref<Transform>(t))) : host->StartCoroutine(FadeOut());
+  const bool fadeIn = engine::IsAlive(t);
+  fade_ = fadeIn ? host->StartCoroutine(FadeIn(Ref<Transform>(t))) : host->StartCoroutine(FadeOut());
+  fadingOut_ = !fadeIn && fading();
 }
 
 void CameraTargetGroupFocus::StopFade() {
+  fadingOut_ = false;
   if (!fade_) return;
   // Straight to the scheduler: the host may be half torn down when this object goes with it.
   engine::World::coroutines().Stop(fade_);
@@ -139,6 +144,7 @@ engine::IEnumerator CameraTargetGroupFocus::FadeOut() {
     SetFocusSlotWeight(w);
     co_await step_;
   }
+  fadingOut_ = false;
   if (!group_) co_return;
   SetTarget(kFocusSlot, nullptr);
   SetFocusSlotWeight(0.f);

@@ -33,7 +33,7 @@ class CameraTargetGroupFocus {
   CameraTargetGroupFocus& operator=(const CameraTargetGroupFocus&) = delete;
 
   // Fades slot 1 to a new subject (t) or away (null). A subject with the special tag takes slot 1 at
-  // once; in listed levels nothing else happens.
+  // once and ends a fade-out under way (a fade-in goes on); in listed levels nothing else happens.
   void Focus(engine::Transform* t);
   // Notifies the focus change, then puts t into slot 2.
   void SetEventTarget(engine::Transform* t);
@@ -81,6 +81,7 @@ class CameraTargetGroupFocus {
   engine::Ref<engine::MonoBehaviour> host_;
   bool releasePending_ = false;
   engine::Coroutine fade_;
+  bool fadingOut_ = false;  // fade_ is the fade-out
   engine::CancellationTokenSource lifetime_;
   std::unique_ptr<engine::CancellationTokenSource> release_;
   engine::CancellationTokenRegistration hostGone_;

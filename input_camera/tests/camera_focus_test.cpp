@@ -126,6 +126,34 @@ TEST_F(CameraFocusTest, ListedLevelIgnoresFocusExceptForTheSpecialTag) {
   EXPECT_FLOAT_EQ(Weight(), 1.f);
 }
 
+TEST_F(CameraFocusTest, ATaggedTargetDuringAFadeOutStopsItAndKeepsTheSlot) {
+  for (const char* level : {"Level_5", "Level_20"}) {  // an unlisted and a listed level
+    SCOPED_TRACE(level);
+    SetUpLevel(level);
+    b_->gameObject()->set_tag("Boss");
+    group_->m_Targets[1] = {a_, 1.f, 1.f};
+    focus_->Focus(nullptr);  // a listed level ignores this: no fade-out there
+    world_.Seconds(1.f);
+    const float w = Weight();
+    focus_->Focus(b_);
+    EXPECT_EQ(focus_->GetTarget(1), b_);
+    EXPECT_FALSE(focus_->fading());
+    world_.Seconds(5.f);
+    EXPECT_EQ(focus_->GetTarget(1), b_);
+    EXPECT_FLOAT_EQ(Weight(), w);
+  }
+  // A fade-in goes on under the shortcut, now towards the tagged target.
+  SetUpLevel("Level_5");
+  b_->gameObject()->set_tag("Boss");
+  focus_->Focus(a_);
+  world_.Seconds(1.f);
+  focus_->Focus(b_);
+  EXPECT_TRUE(focus_->fading());
+  world_.Seconds(3.5f);
+  EXPECT_EQ(focus_->GetTarget(1), b_);
+  EXPECT_FLOAT_EQ(Weight(), 1.f);
+}
+
 TEST_F(CameraFocusTest, ReleaseAfterEmptiesTheEventSlotAndNotifies) {
   focus_->SetEventTarget(a_);
   EXPECT_EQ(focus_->GetTarget(2), a_);
