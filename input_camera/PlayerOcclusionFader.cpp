@@ -1,16 +1,13 @@
 #include "input_camera/PlayerOcclusionFader.h"
 
-#include "engine/core/Debug.h"
+#include "characters/PlayerController.h"
 
 namespace game {
 
 void PlayerOcclusionFader::LateUpdate() {
-  engine::GameObject* player = playerSource_ ? playerSource_() : nullptr;
-  if (!engine::IsAlive(player)) {
-    engine::Debug::LogError("PlayerOcclusionFader: there is no player to keep in view");
-    return;
-  }
-  UpdateOccluders(player);
+  PlayerController* player = PlayerController::GetInstance();
+  if (!player || !engine::IsAlive(player->gameObject())) return;
+  UpdateOccluders(player->gameObject());
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // Occluder fading towards the player: every frame (after the camera moved, in LateUpdate) one pass of
-// CameraOcclusionFader with the player character's object as the target. Without a player the pass
-// is skipped with an error.
+// CameraOcclusionFader with the object of the level's player (PlayerController::GetInstance) as the
+// target. While there is no player the pass is skipped, quietly: a level may have none yet.
 #include "engine/core/TypeRegistry.h"
 #include "input_camera/CameraOcclusionFader.h"
 
@@ -9,16 +9,7 @@ namespace game {
 
 class PlayerOcclusionFader : public CameraOcclusionFader {
  public:
-  // Where the fader finds the player's object (installed by the layer that owns the player
-  // controller); null while there is no player.
-  using PlayerSource = engine::GameObject* (*)();
-  static void SetPlayerSource(PlayerSource source) { playerSource_ = source; }
-  static PlayerSource playerSource() { return playerSource_; }
-
   void LateUpdate() override;
-
- private:
-  static inline PlayerSource playerSource_ = nullptr;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/tests/idle_player_controller.h"
 #include "engine/core/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
@@ -44,11 +45,10 @@ class OccluderTest : public ::testing::Test {
     standard = Shader::Find("Standard");
     g_player = world.Spawn("Player");
     g_player->AddComponent<engine::SphereCollider>()->set_radius(0.5f);  // default layer: never an occluder
-    PlayerOcclusionFader::SetPlayerSource([] { return g_player; });
+    g_player->AddComponent<game::test::IdlePlayerController>();            // the level's player from now on
   }
   void TearDown() override {
     LayerMask::ResetLayerNames();
-    PlayerOcclusionFader::SetPlayerSource(nullptr);
     g_player = nullptr;
   }
 
@@ -255,14 +255,29 @@ TEST_F(OccluderTest, DisablingTheCameraFaderRestoresAndDestroyedOccludersAreSkip
   EXPECT_EQ(world.log().Count(LogType::Error), 0);
 }
 
-TEST_F(OccluderTest, MissingPlayerTargetOrRendererAreLoggedAndChangeNothing) {
+TEST_F(OccluderTest, WithoutAPlayerThePassIsSkippedQuietlyUntilOneComes) {
+  OccluderMaterialFader* fader = FaderOf(Wall("Wall", -5, {MakeMaterial("A", Color::white())}));
+  Camera();
+  PlayerBehindWalls();
+  engine::Object::DestroyImmediate(g_player);  // no player in the level (yet)
+  g_player = nullptr;
+  world.Frames(30);
+  EXPECT_FALSE(fader->faded());
+  EXPECT_EQ(world.log().Count(LogType::Error), 0);
+
+  GameObject* player = world.Spawn("Player");  // the player arrives, behind the wall
+  player->AddComponent<game::test::IdlePlayerController>();
+  world.Frames(2);
+  EXPECT_TRUE(fader->faded());
+  engine::Object::Destroy(player);  // and goes: the pass stops again, with nothing logged
+  world.Seconds(1.f);
+  EXPECT_TRUE(fader->faded());
+  EXPECT_EQ(world.log().Count(LogType::Error), 0);
+}
+
+TEST_F(OccluderTest, MissingTargetOrRendererAreLoggedAndChangeNothing) {
   OccluderMaterialFader* fader = FaderOf(Wall("Wall", -5, {MakeMaterial("A", Color::white())}));
   PlayerOcclusionFader* camera = Camera();
-  PlayerBehindWalls();
-  PlayerOcclusionFader::SetPlayerSource(nullptr);
-  world.Frames(2);
-  EXPECT_TRUE(world.log().Contains(LogType::Error, "no player"));
-  EXPECT_FALSE(fader->faded());
 
   camera->UpdateOccluders(nullptr);
   EXPECT_TRUE(world.log().Contains(LogType::Error, "no target"));
