@@ -20,8 +20,10 @@ InputDeviceTracker::InputDeviceTracker(engine::PlayerInput* playerInput, PlayerI
 InputDeviceTracker::~InputDeviceTracker() { Dispose(); }
 
 void InputDeviceTracker::OnControlsChanged(engine::PlayerInput& playerInput) {
+  const int before = kind_;
   UpdateKind(playerInput.currentControlScheme());
-  binder_.SelectHandlerSet(kind_);
+  // The same kind keeps its set: a rebuild would cancel an aim or hold under way.
+  if (kind_ != before) binder_.SelectHandlerSet(kind_);
 }
 
 void InputDeviceTracker::UpdateKind(std::string_view scheme) {

@@ -1,6 +1,7 @@
 #pragma once
 // Follows the player-input component's control scheme, turns it into an InputDeviceKind, announces it
-// through GameEvents::InputDeviceChanged and has the binder pick the matching handler set.
+// through GameEvents::InputDeviceChanged and has the binder pick the matching handler set when the kind
+// changes.
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,8 @@ class InputDeviceTracker : public IInputDeviceTracker {
   PlayerInputBinder& binder() { return binder_; }
   int CurrentKind() const override { return kind_; }
 
-  // Scheme change: update the kind, then have the binder replace the handler set.
+  // Controls changed: update (and announce) the kind; only a different kind has the binder replace the
+  // handler set.
   void OnControlsChanged(engine::PlayerInput& playerInput);
   // Stores the kind of the scheme and raises InputDeviceChanged with it, also when it did not change.
   void UpdateKind(std::string_view scheme);

@@ -60,10 +60,43 @@ TEST_F(HolderBinder, SchemeSwitchReplacesTheSetAndRaisesTheKind) {
   EXPECT_EQ(kinds, (std::vector<int>{1, 0}));
   EXPECT_EQ(TakeSets(), (std::vector<std::string>{"1:Interrupt", "1:Dispose", "0:Enable"}));
 
-  // A notification that keeps the scheme announces the same kind again and rebuilds the set.
+  // A notification that keeps the kind announces it again and leaves the set (and what it holds) alone.
+  IPlayerInputHandlerSet* kept = binder().handlerSet();
   holder->tracker()->OnControlsChanged(*playerInput);
   EXPECT_EQ(kinds, (std::vector<int>{1, 0, 0}));
-  EXPECT_EQ(TakeSets(), (std::vector<std::string>{"0:Interrupt", "0:Dispose", "0:Enable"}));
+  EXPECT_TRUE(TakeSets().empty());
+  EXPECT_EQ(binder().handlerSet(), kept);
+}
+
+TEST_F(HolderBinder, OnlyAChangeOfKindReplacesTheSet) {
+  engine::InputSystem::AddDevice<engine::Gamepad>();
+  MakeHolder();
+  auto* player = world.Add<RecordingPlayer>("Player");
+  binder().Bind(player, holder->DeviceTracker()->CurrentKind());
+  TakeSets();
+  struct Step {
+    const char* scheme;  // switched to first, when given
+    int kind;
+    std::vector<std::string> sets;
+  };
+  const Step steps[] = {
+      {nullptr, 0, {}},  // a notification without a change, as when a device joins the same scheme
+      {"Gamepad", 1, {"0:Interrupt", "0:Dispose", "1:Enable"}},
+      {nullptr, 1, {}},
+      {nullptr, 1, {}},
+      {"Keyboard&Mouse", 0, {"1:Interrupt", "1:Dispose", "0:Enable"}},
+      {nullptr, 0, {}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.scheme ? s.scheme : "(same)");
+    kinds.clear();
+    if (s.scheme) ASSERT_TRUE(playerInput->SwitchCurrentControlScheme(s.scheme));
+    else holder->tracker()->OnControlsChanged(*playerInput);
+    EXPECT_EQ(kinds, (std::vector<int>{s.kind}));
+    EXPECT_EQ(TakeSets(), s.sets);
+  }
+  binder().Tick();  // the set that survived is still the live one
+  EXPECT_EQ(TakeSets(), (std::vector<std::string>{"0:Tick"}));
 }
 
 TEST_F(HolderBinder, TickRunsOnlyOverThePlayerMap) {
