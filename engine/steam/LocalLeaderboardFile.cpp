@@ -4,7 +4,6 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
-#include <unordered_set>
 #include <utility>
 
 #include "engine/core/Debug.h"
@@ -49,8 +48,6 @@ std::optional<std::vector<LocalLeaderboardFile::Board>> LocalLeaderboardFile::Pa
     Board board;
     board.name = name->get<std::string>();
     board.rows.reserve(entries->size());
-    std::unordered_set<std::uint64_t> users;
-    users.reserve(entries->size());
     for (const nlohmann::json& e : *entries) {
       const auto user = e.is_object() ? e.find("user") : e.end();
       const auto rowName = e.is_object() ? e.find("name") : e.end();
@@ -64,11 +61,15 @@ std::optional<std::vector<LocalLeaderboardFile::Board>> LocalLeaderboardFile::Pa
         return std::nullopt;
       }
       Row row{user->get<std::uint64_t>(), rowName->get<std::string>(), static_cast<std::int32_t>(score->get<std::int64_t>())};
-      if (!users.insert(row.user).second) {
-        problem = "lists a user twice in leaderboard \"" + board.name + "\"";
-        return std::nullopt;
-      }
       board.rows.push_back(std::move(row));
+    }
+    std::vector<std::uint64_t> users;
+    users.reserve(board.rows.size());
+    for (const Row& row : board.rows) users.push_back(row.user);
+    std::sort(users.begin(), users.end());
+    if (std::adjacent_find(users.begin(), users.end()) != users.end()) {
+      problem = "lists a user twice in leaderboard \"" + board.name + "\"";
+      return std::nullopt;
     }
     // A hand-edited file need not be in rank order; equal scores keep their order in the file.
     std::stable_sort(board.rows.begin(), board.rows.end(),

@@ -263,6 +263,9 @@ TEST_F(SteamTest, BadFileContentsAreCorrupt) {
       R"({"leaderboards": [{"name": "A", "entries": [{"user": 5, "name": "x", "score": 3000000000}]}]})",
       R"({"leaderboards": [{"name": "A", "entries": [{"user": 5, "name": "x", "score": 1},
                                                     {"user": 5, "name": "y", "score": 2}]}]})",
+      R"({"leaderboards": [{"name": "A", "entries": [{"user": 5, "name": "x", "score": 1},
+                                                    {"user": 6, "name": "y", "score": 9},
+                                                    {"user": 5, "name": "z", "score": 4}]}]})",
   };
   for (const char* text : texts) {
     std::string problem;
