@@ -1,12 +1,14 @@
 // play: boots the game headless, loads scenes and runs the frame loop, printing a transcript.
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/GameTypes.h"
+#include "app/PlayOptions.h"
 #include "app/Transcript.h"
 #include "core/GameManager.h"
 #include "core/SceneLoader.h"
@@ -104,28 +106,18 @@ void Demo(app::Transcript& t, int totalFrames, bool consent) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Runs the game headless, frame by frame, and prints what happens."};
-  std::string scene;
-  int level = 0;
-  int frames = 0;
-  float seconds = 15.f;
-  std::string data = "data";
-  int seed = 1;
-  std::string logLevel = "log";
-  std::string consent = "yes";
-  std::string input;
-  cli.add_option("--scene", scene, "Scene to load, by build index or name (default: the demo run)");
-  cli.add_option("--level", level, "Level to load (1-38), instead of --scene")->check(CLI::Range(1, 38));
-  cli.add_option("--frames", frames, "Frames to run (overrides --seconds)")->check(CLI::NonNegativeNumber);
-  cli.add_option("--seconds", seconds, "Simulated seconds to run")->check(CLI::NonNegativeNumber);
-  cli.add_option("--data", data, "Folder for saved progress and settings");
-  cli.add_option("--seed", seed, "Seed of the random generators");
-  cli.add_option("--log-level", logLevel, "Least severe log lines to print: log, warning, error")
-      ->check(CLI::IsMember({"log", "warning", "error"}));
-  cli.add_option("--input", input, "Input script to replay (see docs/INPUT.md); its times count from the start. The default run plays assets/input/demo.input");
-  cli.add_option("--consent", consent, "The player's answer to the analytics question: yes or no")
-      ->check(CLI::IsMember({"yes", "no"}));
-  CLI11_PARSE(cli, argc, argv);
+  app::PlayOptions options;
+  if (const std::optional<int> exitCode = app::ParsePlayOptions(argc, argv, options, std::cout, std::cerr))
+    return *exitCode;
+  const std::string& scene = options.scene;
+  const int level = options.level;
+  const int frames = options.frames;
+  const float seconds = options.seconds;
+  const std::string& data = options.data;
+  const int seed = options.seed;
+  const std::string& logLevel = options.logLevel;
+  const std::string& consent = options.consent;
+  std::string input = options.input;
 
   engine::Application::SetDataFolder(data);
   engine::Application::set_isPlaying(true);
@@ -164,8 +156,7 @@ int main(int argc, char** argv) {
     Boot(*transcript, level + 3, {});
     RunUntil(total);
   } else if (!scene.empty()) {
-    const bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
-    if (numeric) Boot(*transcript, std::stoi(scene), {});
+    if (options.sceneIndex) Boot(*transcript, *options.sceneIndex, {});
     else Boot(*transcript, 0, scene);
     RunUntil(total);
   } else {

@@ -7,6 +7,9 @@
 
 namespace game {
 
+// No wait on the leaderboard lasts longer (real time): a backend that never answers ends in a failure.
+inline constexpr double kLeaderboardWaitSeconds = 10.0;
+
 class ILeaderboardBackend {
  public:
   virtual ~ILeaderboardBackend() = default;
@@ -19,7 +22,7 @@ class ILeaderboardBackend {
   virtual void UploadScore(int32_t score) = 0;
   // 4. The local user's global rank; 0 on failure or without an entry.
   virtual engine::Task<int32_t> DownloadOwnRankAsync() = 0;
-  // 5. The global entries of the download range; on failure the previous ones.
+  // 5. The global entries of the download range; on failure none, with ok false.
   virtual engine::Task<LeaderboardEntryList> DownloadGlobalAsync() = 0;
   // The search has failed for good (it is not retried).
   virtual bool FindFailed() = 0;

@@ -2,7 +2,6 @@
 // Contract of the leaderboard: whether it is ready, score upload (the best score stays), the
 // player's own global rank and the global top entries.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "core/IGameService.h"
@@ -11,8 +10,13 @@
 
 namespace game {
 
-// One list object per backend, cleared and refilled by every global download.
-using LeaderboardEntryList = std::shared_ptr<std::vector<LeaderboardEntry>>;
+// The answer of one global download, owned by the caller (no later download changes it).
+struct LeaderboardEntryList {
+  std::vector<LeaderboardEntry> entries;  // rank order; empty when the download failed
+  bool ok = false;                        // false: the leaderboard could not be reached or the download failed
+
+  static LeaderboardEntryList Failed() { return {}; }
+};
 
 class LeaderboardService : public virtual IGameService {
  public:

@@ -1,9 +1,10 @@
 #include "persistence/LeaderboardServiceHost.h"
 
+#include <string>
 #include <utility>
-#include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "persistence/SteamLeaderboardService.h"
 
@@ -11,7 +12,14 @@ namespace game {
 
 namespace {
 
-engine::Task<LeaderboardEntryList> NoEntries() { co_return std::make_shared<std::vector<LeaderboardEntry>>(); }
+engine::Task<LeaderboardEntryList> NoEntries() { co_return LeaderboardEntryList::Failed(); }
+
+bool TimedOut(double deadline, const char* what) {
+  if (engine::Time::realtimeSinceStartupAsDouble() < deadline) return false;
+  engine::Debug::LogError(std::string("LeaderboardServiceHost.DownloadOwnRankAsync: ") + what + " within " +
+                          std::to_string(static_cast<int>(kLeaderboardWaitSeconds)) + " s; rank 0");
+  return true;
+}
 
 }  // namespace
 
@@ -52,10 +60,15 @@ void LeaderboardServiceHost::UploadScore(int32_t score) {
 
 engine::Task<int32_t> LeaderboardServiceHost::DownloadOwnRankAsync() {
   const engine::CancellationToken token = destroyCancellationToken();
-  while (!initialized_) co_await engine::Delay(kPollMilliseconds, token);
+  const double deadline = engine::Time::realtimeSinceStartupAsDouble() + kLeaderboardWaitSeconds;
+  while (!initialized_) {
+    if (TimedOut(deadline, "the service was not initialised")) co_return 0;
+    co_await engine::Delay(kPollMilliseconds, token);
+  }
   if (!backend_) co_return 0;
   while (!backend_->IsReady()) {
     if (backend_->FindFailed()) co_return 0;
+    if (TimedOut(deadline, "the leaderboard did not become ready")) co_return 0;
     co_await engine::Delay(kPollMilliseconds, token);
   }
   co_return co_await backend_->DownloadOwnRankAsync();

@@ -35,10 +35,11 @@ class LeaderboardServiceHost : public Singleton<LeaderboardServiceHost, Leaderbo
   // Dropped before the first Initialize.
   void UploadScore(int32_t score) override;
   // Waits (10 ms steps) for the first Initialize and then for the backend to be ready, and gives the
-  // backend's answer; 0 at once when the backend's search has failed.
+  // backend's answer; 0 at once when the backend's search has failed, and 0 (logged) when both waits
+  // together last longer than kLeaderboardWaitSeconds of real time.
   engine::Task<int32_t> DownloadOwnRankAsync() override;
-  // The backend's download; before the first Initialize an error is logged and the result is an
-  // empty list.
+  // The backend's download; before the first Initialize an error is logged and the result is a
+  // failed, empty list.
   engine::Task<LeaderboardEntryList> DownloadGlobalAsync() override;
 
   ILeaderboardBackend* backend() const { return backend_.get(); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Task.h"
 #include "engine/steam/CallResult.h"
@@ -44,7 +45,8 @@ class SteamLeaderboardService : public ILeaderboardBackend {
   int32_t RangeEnd;
   engine::SteamLeaderboard_t LeaderboardHandle = 0;
   int32_t OwnRank = 0;
-  LeaderboardEntryList Entries;
+  // The last global download; every caller is given its own copy.
+  std::vector<LeaderboardEntry> Entries;
   int32_t FindState = kPending;
   int32_t OwnState = kPending;
   int32_t GlobalState = kPending;
@@ -54,6 +56,8 @@ class SteamLeaderboardService : public ILeaderboardBackend {
  private:
   // Waits while the search is pending; true when it found the board.
   engine::Task<bool> WaitForFind();
+  // Polls while the request state is pending; false (logged with `what`) when the time limit ran out.
+  engine::Task<bool> WaitWhilePending(const int32_t* state, const char* what);
 
   std::string name_;
   engine::CancellationTokenSource lifetime_;

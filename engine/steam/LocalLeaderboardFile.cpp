@@ -1,5 +1,6 @@
 #include "engine/steam/LocalLeaderboardFile.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -46,6 +47,7 @@ std::optional<std::vector<LocalLeaderboardFile::Board>> LocalLeaderboardFile::Pa
     }
     Board board;
     board.name = name->get<std::string>();
+    board.rows.reserve(entries->size());
     for (const nlohmann::json& e : *entries) {
       const auto user = e.is_object() ? e.find("user") : e.end();
       const auto rowName = e.is_object() ? e.find("name") : e.end();
@@ -59,12 +61,19 @@ std::optional<std::vector<LocalLeaderboardFile::Board>> LocalLeaderboardFile::Pa
         return std::nullopt;
       }
       Row row{user->get<std::uint64_t>(), rowName->get<std::string>(), static_cast<std::int32_t>(score->get<std::int64_t>())};
-      if (IndexOf(board, row.user) >= 0) {
-        problem = "lists a user twice in leaderboard \"" + board.name + "\"";
-        return std::nullopt;
-      }
-      Place(board, std::move(row));  // a hand-edited file need not be in rank order
+      board.rows.push_back(std::move(row));
     }
+    std::vector<std::uint64_t> users;
+    users.reserve(board.rows.size());
+    for (const Row& row : board.rows) users.push_back(row.user);
+    std::sort(users.begin(), users.end());
+    if (std::adjacent_find(users.begin(), users.end()) != users.end()) {
+      problem = "lists a user twice in leaderboard \"" + board.name + "\"";
+      return std::nullopt;
+    }
+    // A hand-edited file need not be in rank order; equal scores keep their order in the file.
+    std::stable_sort(board.rows.begin(), board.rows.end(),
+                     [](const Row& a, const Row& b) { return a.score > b.score; });
     boards.push_back(std::move(board));
   }
   return boards;
@@ -121,10 +130,11 @@ int LocalLeaderboardFile::IndexOf(const Board& board, std::uint64_t user) {
 
 int LocalLeaderboardFile::Place(Board& board, Row row) {
   if (const int old = IndexOf(board, row.user); old >= 0) board.rows.erase(board.rows.begin() + old);
-  size_t at = 0;
-  while (at < board.rows.size() && board.rows[at].score >= row.score) ++at;
-  board.rows.insert(board.rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
-  return static_cast<int>(at);
+  const auto at = std::partition_point(board.rows.begin(), board.rows.end(),
+                                       [&](const Row& r) { return r.score >= row.score; });
+  const auto index = at - board.rows.begin();
+  board.rows.insert(at, std::move(row));
+  return static_cast<int>(index);
 }
 
 }  // namespace engine

@@ -82,14 +82,15 @@ TEST_F(LeaderboardTest, AGlobalDownloadWaitsForThePendingFindAndGivesRanksOneToA
   Forget(service.FindAsync());
   Task<LeaderboardEntryList> global = service.DownloadGlobalAsync();  // the find is pending
   ASSERT_TRUE(Finish(global));
-  const LeaderboardEntryList& entries = global.Result();
+  const LeaderboardEntryList& first = global.Result();
   EXPECT_EQ(service.GlobalState, SteamLeaderboardService::kDone);
-  ASSERT_EQ(entries->size(), 1000u);
+  EXPECT_TRUE(first.ok);
+  ASSERT_EQ(first.entries.size(), 1000u);
   for (int i = 0; i < 1000; ++i) {
-    ASSERT_EQ((*entries)[i].Rank, i + 1);
-    ASSERT_EQ((*entries)[i].Score, (1100 - i) * 10);
+    ASSERT_EQ(first.entries[i].Rank, i + 1);
+    ASSERT_EQ(first.entries[i].Score, (1100 - i) * 10);
   }
-  EXPECT_EQ(entries->front().Name, "rival0");
+  EXPECT_EQ(first.entries.front().Name, "rival0");
 
   service.UploadScore(10995);
   world.Frames(1);
@@ -99,30 +100,98 @@ TEST_F(LeaderboardTest, AGlobalDownloadWaitsForThePendingFindAndGivesRanksOneToA
 
   Task<LeaderboardEntryList> again = service.DownloadGlobalAsync();
   ASSERT_TRUE(Finish(again));
-  EXPECT_EQ(again.Result().get(), entries.get());  // the same list, refilled
-  EXPECT_EQ(entries->size(), 1000u);
-  EXPECT_EQ((*entries)[1].Name, "Player");
-  EXPECT_EQ((*entries)[1].Rank, 2);
+  ASSERT_EQ(again.Result().entries.size(), 1000u);
+  EXPECT_EQ(again.Result().entries[1].Name, "Player");
+  EXPECT_EQ(again.Result().entries[1].Rank, 2);
+  // The earlier caller's list is its own: the later download left it as it was.
+  ASSERT_EQ(first.entries.size(), 1000u);
+  EXPECT_EQ(first.entries[1].Name, "rival1");
 }
 
-TEST_F(LeaderboardTest, AFailedDownloadIsReportedAsFailedAndKeepsThePreviousEntries) {
+TEST_F(LeaderboardTest, AFailedDownloadIsReportedAsFailedWithNoEntries) {
   SeedOthers(3);
   SteamLeaderboardService service;
   Forget(service.FindAsync());
   Task<LeaderboardEntryList> first = service.DownloadGlobalAsync();
   ASSERT_TRUE(Finish(first));
-  ASSERT_EQ(first.Result()->size(), 3u);
+  ASSERT_TRUE(first.Result().ok);
+  ASSERT_EQ(first.Result().entries.size(), 3u);
 
   SteamManager::set_simulateIOFailure(true);
   Task<LeaderboardEntryList> failed = service.DownloadGlobalAsync();
   ASSERT_TRUE(Finish(failed));
   EXPECT_EQ(service.GlobalState, SteamLeaderboardService::kFailed);
-  EXPECT_EQ(failed.Result()->size(), 3u);
+  EXPECT_FALSE(failed.Result().ok);
+  EXPECT_TRUE(failed.Result().entries.empty());
+  EXPECT_EQ(first.Result().entries.size(), 3u);
   Task<int32_t> rank = service.DownloadOwnRankAsync();
   ASSERT_TRUE(Finish(rank));
   EXPECT_EQ(service.OwnState, SteamLeaderboardService::kFailed);
   EXPECT_EQ(rank.Result(), 0);
 }
+
+// Steam that never answers: each wait gives up after the time limit, as a logged failure. (One
+// world per case: a call that never completes holds back the calls queued after it.)
+enum class Wait { Find, Global, OwnRank };
+
+class LeaderboardWaitTest : public LeaderboardTest, public ::testing::WithParamInterface<Wait> {};
+
+TEST_P(LeaderboardWaitTest, AWaitWithoutAnAnswerFailsAfterTheTimeLimit) {
+  constexpr int kNever = 1000000;  // frames until Steam answers
+  const Wait wait = GetParam();
+  SteamLeaderboardService service;
+  Task<bool> find;
+  if (wait == Wait::Find) {
+    SteamManager::set_callFrames(kNever);
+    find = service.FindAsync();
+  } else {
+    find = service.FindAsync();
+    ASSERT_TRUE(Finish(find));
+    ASSERT_TRUE(find.Result());
+    SteamManager::set_callFrames(kNever);
+  }
+  Task<LeaderboardEntryList> global;
+  Task<int32_t> rank;
+  if (wait == Wait::Global) global = service.DownloadGlobalAsync();
+  if (wait == Wait::OwnRank) rank = service.DownloadOwnRankAsync();
+  auto done = [&] {
+    switch (wait) {
+      case Wait::Find: return find.IsCompleted();
+      case Wait::Global: return global.IsCompleted();
+      case Wait::OwnRank: return rank.IsCompleted();
+    }
+    return false;
+  };
+  world.Seconds(static_cast<float>(kLeaderboardWaitSeconds) - 1.f);
+  EXPECT_FALSE(done());
+  EXPECT_FALSE(world.log().Contains(LogType::Error, ""));
+  world.Seconds(2.f);
+  ASSERT_TRUE(done());
+  EXPECT_TRUE(world.log().Contains(LogType::Error, "within 10 s"));
+  switch (wait) {
+    case Wait::Find:
+      EXPECT_FALSE(find.Result());
+      EXPECT_TRUE(service.FindFailed());
+      break;
+    case Wait::Global:
+      EXPECT_FALSE(global.Result().ok);
+      EXPECT_TRUE(global.Result().entries.empty());
+      EXPECT_EQ(service.GlobalState, SteamLeaderboardService::kFailed);
+      break;
+    case Wait::OwnRank:
+      EXPECT_EQ(rank.Result(), 0);
+      EXPECT_EQ(service.OwnState, SteamLeaderboardService::kFailed);
+      break;
+  }
+}
+
+std::string WaitName(const ::testing::TestParamInfo<Wait>& info) {
+  static const char* const kNames[] = {"Find", "GlobalDownload", "OwnRank"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, LeaderboardWaitTest, ::testing::Values(Wait::Find, Wait::Global, Wait::OwnRank),
+                         WaitName);
 
 TEST_F(LeaderboardTest, APlayerWithoutAnEntryHasRankZero) {
   SeedOthers(3);
@@ -148,8 +217,8 @@ TEST_F(LeaderboardTest, UnreadableRowsAreSkippedInOrder) {
   ASSERT_EQ(downloaded.m_cEntryCount, 3);
   downloaded.m_cEntryCount = 5;  // rows 3 and 4 cannot be read
   service.OnEntriesDownloaded(downloaded, false);
-  ASSERT_EQ(service.Entries->size(), 3u);
-  EXPECT_EQ((*service.Entries)[2].Rank, 3);
+  ASSERT_EQ(service.Entries.size(), 3u);
+  EXPECT_EQ(service.Entries[2].Rank, 3);
   EXPECT_EQ(service.GlobalState, SteamLeaderboardService::kDone);
 }
 
@@ -173,7 +242,8 @@ TEST_F(LeaderboardTest, WithoutSteamOrWithoutTheBoardEverythingFailsAtOnce) {
     Task<int32_t> rank = service.DownloadOwnRankAsync();
     EXPECT_TRUE(global.IsCompleted());
     EXPECT_TRUE(rank.IsCompleted());
-    EXPECT_TRUE(global.Result()->empty());
+    EXPECT_FALSE(global.Result().ok);
+    EXPECT_TRUE(global.Result().entries.empty());
     EXPECT_EQ(rank.Result(), 0);
     service.UploadScore(10);
     world.Frames(2);
@@ -209,7 +279,7 @@ class FakeBackend : public ILeaderboardBackend {
   void UploadScore(int32_t score) override { lastUpload = score; }
   Task<int32_t> DownloadOwnRankAsync() override { co_return 17; }
   Task<LeaderboardEntryList> DownloadGlobalAsync() override {
-    co_return std::make_shared<std::vector<LeaderboardEntry>>(1, LeaderboardEntry(1, "a", 9));
+    co_return LeaderboardEntryList{{LeaderboardEntry(1, "a", 9)}, true};
   }
   bool FindFailed() override { return failed; }
 };
@@ -244,7 +314,8 @@ TEST_F(LeaderboardHostTest, BeforeInitializingUploadsAreDroppedAndNothingIsReady
   EXPECT_FALSE(world.log().Contains(LogType::Error, ""));
   Task<LeaderboardEntryList> global = host->DownloadGlobalAsync();
   ASSERT_TRUE(global.IsCompleted());
-  EXPECT_TRUE(global.Result()->empty());
+  EXPECT_FALSE(global.Result().ok);
+  EXPECT_TRUE(global.Result().entries.empty());
   EXPECT_TRUE(world.log().Contains(LogType::Error, "not initialised"));
   host->Initialize();
   host->UploadScore(41);
@@ -273,6 +344,28 @@ TEST_F(LeaderboardHostTest, TheOwnRankIsZeroOnceTheSearchHasFailed) {
   world.Frames(1);
   ASSERT_TRUE(rank.IsCompleted());
   EXPECT_EQ(rank.Result(), 0);
+}
+
+// Initialisation or readiness that never comes: the own rank gives up after the time limit.
+TEST_F(LeaderboardHostTest, TheOwnRankWaitsAreLimited) {
+  struct Case {
+    const char* what;
+    bool initialize;
+    const char* logged;
+  };
+  const Case cases[] = {{"never initialised", false, "not initialised"}, {"never ready", true, "did not become ready"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    world.log().Clear();
+    if (c.initialize) host->Initialize();
+    Task<int32_t> rank = host->DownloadOwnRankAsync();
+    world.Seconds(static_cast<float>(kLeaderboardWaitSeconds) - 1.f);
+    EXPECT_FALSE(rank.IsCompleted());
+    world.Seconds(2.f);
+    ASSERT_TRUE(rank.IsCompleted());
+    EXPECT_EQ(rank.Result(), 0);
+    EXPECT_TRUE(world.log().Contains(LogType::Error, c.logged));
+  }
 }
 
 TEST(LeaderboardHostSteam, TheDefaultBackendIsSteamOverRanksOneToAThousand) {

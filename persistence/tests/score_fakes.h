@@ -25,7 +25,7 @@ class FakeLeaderboard : public LeaderboardService {
   bool IsReady() override { return true; }
   void UploadScore(int32_t score) override { uploads.push_back(score); }
   engine::Task<int32_t> DownloadOwnRankAsync() override { co_return 0; }
-  engine::Task<LeaderboardEntryList> DownloadGlobalAsync() override { co_return nullptr; }
+  engine::Task<LeaderboardEntryList> DownloadGlobalAsync() override { co_return LeaderboardEntryList{}; }
 };
 
 struct ShownLine {

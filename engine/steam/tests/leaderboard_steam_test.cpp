@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Files.h"
@@ -262,6 +263,9 @@ TEST_F(SteamTest, BadFileContentsAreCorrupt) {
       R"({"leaderboards": [{"name": "A", "entries": [{"user": 5, "name": "x", "score": 3000000000}]}]})",
       R"({"leaderboards": [{"name": "A", "entries": [{"user": 5, "name": "x", "score": 1},
                                                     {"user": 5, "name": "y", "score": 2}]}]})",
+      R"({"leaderboards": [{"name": "A", "entries": [{"user": 5, "name": "x", "score": 1},
+                                                    {"user": 6, "name": "y", "score": 9},
+                                                    {"user": 5, "name": "z", "score": 4}]}]})",
   };
   for (const char* text : texts) {
     std::string problem;
@@ -275,6 +279,44 @@ TEST_F(SteamTest, BadFileContentsAreCorrupt) {
       problem);
   ASSERT_TRUE(ok.has_value());
   EXPECT_EQ((*ok)[0].rows[0].user, 6u);  // put in rank order
+}
+
+// A file in any order reads in rank order, equal scores in the file's order; a placed row goes after
+// every row scoring at least as much.
+TEST_F(SteamTest, RowsReadAndPlacedInRankOrder) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::uint64_t, int>> file;  // user, score
+    std::vector<std::uint64_t> ranked;
+  };
+  const Case cases[] = {
+      {"ranked", {{1, 30}, {2, 20}, {3, 10}}, {1, 2, 3}},
+      {"reversed", {{1, 10}, {2, 20}, {3, 30}}, {3, 2, 1}},
+      {"ties keep the file's order", {{4, 5}, {1, 7}, {2, 5}, {3, 7}, {5, 5}}, {1, 3, 4, 2, 5}},
+      {"negative scores", {{1, -5}, {2, 0}, {3, -1}}, {2, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = R"({"leaderboards": [{"name": "A", "entries": [)";
+    for (size_t i = 0; i < c.file.size(); ++i)
+      text += (i ? "," : "") + std::string(R"({"user": )") + std::to_string(c.file[i].first) +
+              R"(, "name": "n", "score": )" + std::to_string(c.file[i].second) + "}";
+    text += "]}]}";
+    std::string problem;
+    auto boards = LocalLeaderboardFile::Parse(text, problem);
+    ASSERT_TRUE(boards.has_value()) << problem;
+    std::vector<std::uint64_t> users;
+    for (const LocalLeaderboardFile::Row& r : (*boards)[0].rows) users.push_back(r.user);
+    EXPECT_EQ(users, c.ranked);
+  }
+
+  LocalLeaderboardFile::Board board{"A", {{1, "a", 30}, {2, "b", 20}, {3, "c", 20}, {4, "d", 10}}};
+  EXPECT_EQ(LocalLeaderboardFile::Place(board, {9, "new", 20}), 3);   // after both 20s
+  EXPECT_EQ(LocalLeaderboardFile::Place(board, {9, "new", 40}), 0);   // its old row goes
+  EXPECT_EQ(LocalLeaderboardFile::Place(board, {4, "d", 5}), 4);      // moves down to the end
+  EXPECT_EQ(board.rows.size(), 5u);
+  EXPECT_EQ(LocalLeaderboardFile::IndexOf(board, 9), 0);
+  EXPECT_EQ(LocalLeaderboardFile::IndexOf(board, 4), 4);
 }
 
 TEST_F(SteamTest, RefusedCallsLogAndReturnTheInvalidHandle) {
