@@ -38,9 +38,18 @@ engine::LogType ParseLevel(const std::string& s) {
   return engine::LogType::Log;
 }
 
-// Runs until `frames` frames have passed or the application quits.
-void RunUntil(int frames) {
-  while (engine::Time::frameCount() < frames && !engine::World::quitting()) engine::World::Step();
+bool InBuild(int buildIndex) {
+  for (const engine::BuildScene& b : engine::SceneManager::buildList())
+    if (b.buildIndex == buildIndex) return true;
+  return false;
+}
+
+// The level numbers of the build list, e.g. "1, 2".
+std::string BuiltLevels() {
+  std::string out;
+  for (const engine::BuildScene& b : engine::SceneManager::buildList())
+    if (b.buildIndex >= kFirstLevel) out += (out.empty() ? "" : ", ") + std::to_string(b.buildIndex - kFirstLevel + 1);
+  return out.empty() ? "none" : out;
 }
 
 // Application load: the load hooks around the first scene, as the engine runs them.
@@ -115,7 +124,7 @@ int main(int argc, char** argv) {
   std::string consent = "yes";
   std::string input;
   cli.add_option("--scene", scene, "Scene to load, by build index or name (default: the demo run)");
-  cli.add_option("--level", level, "Level to load (1-38), instead of --scene")->check(CLI::Range(1, 38));
+  CLI::Option* levelOption = cli.add_option("--level", level, "Level to load (one in the build list), instead of --scene");
   cli.add_option("--frames", frames, "Frames to run (overrides --seconds)")->check(CLI::NonNegativeNumber);
   cli.add_option("--seconds", seconds, "Simulated seconds to run")->check(CLI::NonNegativeNumber);
   cli.add_option("--data", data, "Folder for saved progress and settings");
@@ -126,6 +135,19 @@ int main(int argc, char** argv) {
   cli.add_option("--consent", consent, "The player's answer to the analytics question: yes or no")
       ->check(CLI::IsMember({"yes", "no"}));
   CLI11_PARSE(cli, argc, argv);
+
+  // A level or scene missing from the build is refused before anything starts.
+  if (levelOption->count() > 0 && (level < 1 || !InBuild(level + kFirstLevel - 1))) {
+    std::fprintf(stderr, "play: level %d is not in the build (levels in the build: %s)\n", level, BuiltLevels().c_str());
+    return 1;
+  }
+  if (!scene.empty()) {
+    const bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
+    if (numeric ? scene.size() > 9 || !InBuild(std::stoi(scene)) : !engine::SceneManager::FindBuildScene(scene)) {
+      std::fprintf(stderr, "play: scene %s is not in the build\n", scene.c_str());
+      return 1;
+    }
+  }
 
   engine::Application::SetDataFolder(data);
   engine::Application::set_isPlaying(true);
@@ -150,7 +172,7 @@ int main(int argc, char** argv) {
   const int total = frames > 0 ? frames : static_cast<int>(seconds * static_cast<float>(fps) + 0.5f);
   transcript->Line("play", fmt::format("data folder {}, seed {}, {} frames at {} fps", data, seed, total, fps));
 
-  const bool demo = level == 0 && scene.empty();
+  const bool demo = levelOption->count() == 0 && scene.empty();
   // The default run plays the bundled demo player unless a script is given.
   if (input.empty() && demo) input = engine::Application::assetsPath() + "/input/demo.input";
   if (!input.empty()) {
@@ -160,14 +182,14 @@ int main(int argc, char** argv) {
                                          script.ok() ? "" : fmt::format(", {} bad lines skipped", script.errors().size())));
     engine::InputScriptPlayer::Start(std::move(script));
   }
-  if (level > 0) {
-    Boot(*transcript, level + 3, {});
-    RunUntil(total);
+  if (levelOption->count() > 0) {
+    Boot(*transcript, level + kFirstLevel - 1, {});
+    RunWhile(total, consent == "yes", *transcript, [] { return false; });
   } else if (!scene.empty()) {
     const bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
     if (numeric) Boot(*transcript, std::stoi(scene), {});
     else Boot(*transcript, 0, scene);
-    RunUntil(total);
+    RunWhile(total, consent == "yes", *transcript, [] { return false; });
   } else {
     Demo(*transcript, total, consent == "yes");
   }
