@@ -108,6 +108,13 @@ TEST_F(StartupTest, TheLoadHooksBringUpTheMenuServicesOnARoadWithoutTheMenu) {
   LevelServiceFakes fakes;
   fakes.Install();
   RegisterStartupHooks();
+  struct Unregister {
+    ~Unregister() {
+      for (const char* name : {"AppRuntimeSettings.OnApplicationLoad", "ServiceCallbackBinder.InitializeAudioServices",
+                               "AppRuntimeSettings.InitializeAppServices"})
+        engine::RuntimeInitialize::Unregister(name);
+    }
+  } unregister;
   engine::RuntimeInitialize::RunBeforeFirstScene();
   world_.LoadScene(R"({"objects": [{"id": 1, "name": "Level"}]})", "Level_1", 4);
   LevelServiceFakes::calls().clear();

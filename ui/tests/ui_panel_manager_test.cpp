@@ -240,6 +240,9 @@ TEST_F(PanelManagerTest, TheDefaultConfigurationIsInstalledAtLoadOnEveryRoadAndO
                              R"({"asset": ")" + kNotice + R"("}, {"asset": ")" + kNotice + R"("}, {"asset": ")" + kNotice +
                              R"("}], "options": {"priority": 2, "showOnStart": true}}]}})";
   RegisterUiStartupHooks();
+  struct Unregister {
+    ~Unregister() { engine::RuntimeInitialize::Unregister("UiPanelBootstrap.InstallDefault"); }
+  } unregister;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.road);
     engine::test::TestWorld run;  // a fresh application run
