@@ -21,6 +21,7 @@ void RegisterGameTypes() {
   game::RegisterMatch3Types();
   game::RegisterStoryTypes();
   game::RegisterStartupHooks();
+  game::RegisterUiStartupHooks();
   // Links between libraries that know nothing of each other.
   game::ElectricBoxSounds::SetMessageSource(&game::InGameMessagesManager::Instance);
 }

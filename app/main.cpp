@@ -40,9 +40,18 @@ engine::LogType ParseLevel(const std::string& s) {
   return engine::LogType::Log;
 }
 
-// Runs until `frames` frames have passed or the application quits.
-void RunUntil(int frames) {
-  while (engine::Time::frameCount() < frames && !engine::World::quitting()) engine::World::Step();
+bool InBuild(int buildIndex) {
+  for (const engine::BuildScene& b : engine::SceneManager::buildList())
+    if (b.buildIndex == buildIndex) return true;
+  return false;
+}
+
+// The level numbers of the build list, e.g. "1, 2".
+std::string BuiltLevels() {
+  std::string out;
+  for (const engine::BuildScene& b : engine::SceneManager::buildList())
+    if (b.buildIndex >= kFirstLevel) out += (out.empty() ? "" : ", ") + std::to_string(b.buildIndex - kFirstLevel + 1);
+  return out.empty() ? "none" : out;
 }
 
 // Application load: the load hooks around the first scene, as the engine runs them.
@@ -119,6 +128,18 @@ int main(int argc, char** argv) {
   const std::string& consent = options.consent;
   std::string input = options.input;
 
+  // A level or scene missing from the build is refused before anything starts.
+  if (level > 0 && !InBuild(level + kFirstLevel - 1)) {
+    std::fprintf(stderr, "play: level %d is not in the build (levels in the build: %s)\n", level, BuiltLevels().c_str());
+    return 1;
+  }
+  if (!scene.empty()) {
+    if (options.sceneIndex ? !InBuild(*options.sceneIndex) : !engine::SceneManager::FindBuildScene(scene)) {
+      std::fprintf(stderr, "play: scene %s is not in the build\n", scene.c_str());
+      return 1;
+    }
+  }
+
   engine::Application::SetDataFolder(data);
   engine::Application::set_isPlaying(true);
   engine::Debug::set_consoleEnabled(false);
@@ -153,12 +174,12 @@ int main(int argc, char** argv) {
     engine::InputScriptPlayer::Start(std::move(script));
   }
   if (level > 0) {
-    Boot(*transcript, level + 3, {});
-    RunUntil(total);
+    Boot(*transcript, level + kFirstLevel - 1, {});
+    RunWhile(total, consent == "yes", *transcript, [] { return false; });
   } else if (!scene.empty()) {
     if (options.sceneIndex) Boot(*transcript, *options.sceneIndex, {});
     else Boot(*transcript, 0, scene);
-    RunUntil(total);
+    RunWhile(total, consent == "yes", *transcript, [] { return false; });
   } else {
     Demo(*transcript, total, consent == "yes");
   }

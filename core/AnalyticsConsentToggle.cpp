@@ -22,7 +22,8 @@ void AnalyticsConsentToggle::Refresh() {
     return;
   }
   const std::optional<std::string> stored = store->GetString(SaveKey::AnalyticsConsent);
-  const bool consent = !stored || *stored == "1";
+  // Unanswered reads as no consent, as the analytics service reads it.
+  const bool consent = stored && *stored == "1";
   UiToggleButton* toggle = toggle_.get();
   if (!toggle) {
     engine::Debug::LogError("AnalyticsConsentToggle '" + name() + "': no toggle to show the consent on");

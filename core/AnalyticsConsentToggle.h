@@ -20,7 +20,7 @@ class AnalyticsConsentToggle : public engine::MonoBehaviour {
     t.Method("SetConsent", &AnalyticsConsentToggle::SetConsent);
   }
 
-  // Shows the stored consent (on when nothing is stored).
+  // Shows the stored consent (off until the player has answered).
   void Refresh();
   // Switches the engine's analytics, then the analytics kit, then stores the answer.
   void SetConsent(bool value);

@@ -1,6 +1,7 @@
 #pragma once
-// One data asset loaded lazily from the engine's resources and shared by every holder: the first
-// holder's path decides which asset that is, whatever path later holders carry.
+// A data asset loaded lazily from the engine's resources and shared by every holder of the same
+// path: each path has its own cached asset.
+#include <map>
 #include <string>
 
 #include "engine/core/Assets.h"
@@ -15,21 +16,22 @@ class CachedResourceAsset {
 
   const std::string& Path() const { return path_; }
 
-  // Loads Path when the shared asset is not there (never loaded, unloaded or destroyed).
+  // Loads Path when its asset is not cached (never loaded, unloaded or destroyed).
   void EnsureLoaded();
-  // The shared asset, or null (with a warning) while Path names none; the next call tries again.
+  // The asset of Path, or null (with a warning) while Path names none; the next call tries again.
   engine::ScriptableObject* Get();
   template <class T>
   T* Get() {
     return dynamic_cast<T*>(Get());
   }
-  // Unloads the shared asset; the next Get loads it again.
+  // Unloads every cached asset; the next Get of each path loads it again.
   static void Unload();
-  static engine::ScriptableObject* cached() { return s_cached.get(); }
+  // The cached asset of a path, or null.
+  static engine::ScriptableObject* cached(const std::string& path);
 
  private:
   std::string path_;
-  static inline engine::Ref<engine::ScriptableObject> s_cached;
+  static inline std::map<std::string, engine::Ref<engine::ScriptableObject>, std::less<>> s_cached;
 };
 
 }  // namespace game

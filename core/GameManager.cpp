@@ -56,27 +56,38 @@ void GameManager::Awake() {
   renderScaler_ = std::make_unique<RenderQualityScaler>();
 }
 
+namespace {
+
+// One step of the level's bring-up: the service comes up (and says so) or the sequence ends.
+bool BringUp(GameServiceId id) {
+  if (!GameServices::InitializeOrReport(id, "GameManager.Start")) return false;
+  engine::Debug::Log("service: " + std::string(GameServices::Name(id)) + " up");
+  return true;
+}
+
+}  // namespace
+
 void GameManager::Start() {
-  static constexpr const char* kStep = "GameManager.Start";
-  if (!GameServices::InitializeOrReport(GameServiceId::UiSoundCues, kStep)) return;
-  if (!GameServices::InitializeOrReport(GameServiceId::BackgroundMusic, kStep)) return;
-  if (!GameServices::InitializeOrReport(GameServiceId::InGameMessages, kStep)) return;
-  if (!GameServices::InitializeOrReport(GameServiceId::PositionalCues, kStep)) return;
-  if (!GameServices::InitializeOrReport(GameServiceId::EventsMonitor, kStep)) return;
+  for (GameServiceId id : {GameServiceId::UiSoundCues, GameServiceId::BackgroundMusic, GameServiceId::InGameMessages,
+                           GameServiceId::PositionalCues, GameServiceId::EventsMonitor})
+    if (!BringUp(id)) return;
   const int level = CurrentLevelNumber();
   if (!GameServices::StartAnalyticsSession(level)) {
-    engine::Debug::LogError(std::string(kStep) + ": no analytics service");
+    engine::Debug::LogError("GameManager.Start: no analytics service");
     return;
   }
   std::string title = engine::StringFormat(kLevelTitleFormat, level);
-  MainThreadDispatcher::Enqueue([title = std::move(title)] { engine::Forget(ShowLevelTitleLater(title)); });
-  if (!GameServices::InitializeOrReport(GameServiceId::QuestJournal, kStep)) return;
-  GameServices::InitializeOrReport(GameServiceId::OneTimeHints, kStep);
+  // The title belongs to this level: it is dropped when the manager goes (destroyed or unloaded).
+  MainThreadDispatcher::Enqueue([title = std::move(title), lifetime = destroyCancellationToken()] {
+    engine::Forget(ShowLevelTitleLater(title, lifetime));
+  });
+  if (BringUp(GameServiceId::QuestJournal)) BringUp(GameServiceId::OneTimeHints);
 }
 
-engine::Task<> GameManager::ShowLevelTitleLater(std::string title) {
-  co_await engine::Delay(std::chrono::milliseconds(kLevelTitleDelayMs));
-  MainThreadDispatcher::Enqueue([title = std::move(title)] {
+engine::Task<> GameManager::ShowLevelTitleLater(std::string title, engine::CancellationToken lifetime) {
+  co_await engine::Delay(std::chrono::milliseconds(kLevelTitleDelayMs), lifetime);
+  MainThreadDispatcher::Enqueue([title = std::move(title), lifetime] {
+    if (lifetime.IsCancellationRequested()) return;
     if (!GameServices::OpenPanel(kLevelTitlePanel, std::any(title)))
       engine::Debug::LogError("GameManager: no UI panel service for the level title");
   });

@@ -61,7 +61,8 @@ class GameManager : public engine::MonoBehaviour {
   static void SetCameraFocusFactory(CameraFocusFactory factory) { cameraFocusFactory_ = factory; }
   RenderQualityScaler* renderScaler() const { return renderScaler_.get(); }
 
-  // The level-title text (its one argument is the level number) and its delay.
+  // The level-title text (its one argument is the level number) and its delay after Start; the title
+  // is not shown once the manager is gone.
   static constexpr const char* kLevelTitleFormat = "Level {0}";
   static constexpr int kLevelTitleDelayMs = 3000;
   static constexpr int kLevelTitlePanel = 3;
@@ -98,7 +99,7 @@ class GameManager : public engine::MonoBehaviour {
 
   engine::Task<> CheckMonstersCleared();
   engine::Task<> ReportMonsterTally();
-  static engine::Task<> ShowLevelTitleLater(std::string title);
+  static engine::Task<> ShowLevelTitleLater(std::string title, engine::CancellationToken lifetime);
 
   static inline engine::Ref<GameManager> instance_;
 };

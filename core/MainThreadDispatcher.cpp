@@ -51,10 +51,17 @@ void MainThreadDispatcher::Drain() {
   }
   // Actions posted from here on land in the new pending list and run next frame.
   size_t i = 0;
+  bool failed = true;
   try {
     for (; i < s_runningList.size(); ++i) s_runningList[i]();
+    failed = false;
   } catch (const std::exception& e) {
     engine::Debug::LogException(e);
+  } catch (...) {
+    // Anything may be thrown; it must not leave the batch half run and still listed.
+    engine::Debug::LogError("MainThreadDispatcher: a posted action threw a value that is not an exception");
+  }
+  if (failed) {
     // The actions behind the failing one keep their order and run next frame: none is lost, none runs twice.
     std::lock_guard lock(s_lock);
     s_pendingList.insert(s_pendingList.begin(), std::make_move_iterator(s_runningList.begin() + i + 1),

@@ -66,11 +66,21 @@ engine::GameObject* SpawnMonstersOnLevel::FindWaypoint(std::string_view name) co
 }
 
 void SpawnMonstersOnLevel::OnArrived(const engine::AsyncOperationHandle<engine::GameObject>& handle) {
+  // Every arrival settles one expected instance, set up or not: a monster that cannot be set up is
+  // logged and left out, and the level still becomes ready.
+  SetUp(handle);
+  if (--pendingCount_ <= 0) {
+    pendingCount_ = 0;
+    MarkReady();
+  }
+}
+
+bool SpawnMonstersOnLevel::SetUp(const engine::AsyncOperationHandle<engine::GameObject>& handle) {
   engine::GameObject* instance = handle.Result();
   if (!engine::IsAlive(instance)) {
     engine::Debug::LogError("SpawnMonstersOnLevel: the instantiation of '" + handle.DebugName() +
-                            "' gave no monster; it is not counted and the level stays not ready");
-    return;
+                            "' gave no monster; it is not counted");
+    return false;
   }
   instance->SetActive(false);
   instance->set_name(WithoutMarker(instance->name(), kCloneMarker));
@@ -83,7 +93,7 @@ void SpawnMonstersOnLevel::OnArrived(const engine::AsyncOperationHandle<engine::
     if (entry.Name.empty()) {
       engine::Debug::LogError("SpawnMonstersOnLevel: spawn entry " + std::to_string(i) + " has no name; monster '" +
                               instance->name() + "' stays inactive and uncounted");
-      return;
+      return false;
     }
     if (entry.Name != instance->name()) continue;
     if (!entry.WaypointNames.empty()) {
@@ -91,7 +101,7 @@ void SpawnMonstersOnLevel::OnArrived(const engine::AsyncOperationHandle<engine::
       if (!holder) {
         engine::Debug::LogError("SpawnMonstersOnLevel: monster '" + instance->name() +
                                 "' has no waypoint holder for its waypoints; it stays inactive and uncounted");
-        return;
+        return false;
       }
       std::vector<engine::Ref<engine::Transform>> route;
       route.reserve(entry.WaypointNames.size());
@@ -100,7 +110,7 @@ void SpawnMonstersOnLevel::OnArrived(const engine::AsyncOperationHandle<engine::
         if (!waypoint) {
           engine::Debug::LogError("SpawnMonstersOnLevel: no waypoint named '" + name + "' for monster '" +
                                   instance->name() + "'; it stays inactive and uncounted");
-          return;
+          return false;
         }
         route.emplace_back(waypoint->transform());
       }
@@ -114,10 +124,7 @@ void SpawnMonstersOnLevel::OnArrived(const engine::AsyncOperationHandle<engine::
     engine::Debug::LogWarning(std::string("SpawnMonstersOnLevel: the monster marker type '") + kMarkerType +
                               "' is not registered; monster '" + instance->name() + "' goes without it");
   instance->SetActive(true);
-  if (--pendingCount_ <= 0) {
-    pendingCount_ = 0;
-    MarkReady();
-  }
+  return true;
 }
 
 }  // namespace game

@@ -35,7 +35,8 @@ class SpawnMonstersOnLevel : public engine::MonoBehaviour, public ISceneReadines
   // The last spawner that awoke. Never cleared; a destroyed one reads as none.
   static SpawnMonstersOnLevel* Instance() { return s_instance.get(); }
 
-  // True once every enabled entry's instance has arrived and been set up (at once with nothing to spawn).
+  // True once every enabled entry's instance has arrived, set up or left out for a fault (at once with
+  // nothing to spawn).
   bool IsReady() const override { return isReady_; }
   int pendingCount() const { return pendingCount_; }
 
@@ -51,6 +52,8 @@ class SpawnMonstersOnLevel : public engine::MonoBehaviour, public ISceneReadines
  private:
   void Spawn();
   void OnArrived(const engine::AsyncOperationHandle<engine::GameObject>& handle);
+  // Prepares and activates an arrived monster; false (logged) when it cannot be set up.
+  bool SetUp(const engine::AsyncOperationHandle<engine::GameObject>& handle);
   // The first listed waypoint object with that name, or null.
   engine::GameObject* FindWaypoint(std::string_view name) const;
   void MarkReady();

@@ -51,13 +51,18 @@ bool AppRuntimeSettings::CheckApplicationVersion() {
   return clear;
 }
 
-void AppRuntimeSettings::InitializeMenuServices() {
-  static constexpr const char* kStep = "AppRuntimeSettings.InitializeMenuServices";
+bool AppRuntimeSettings::InitializeAppServices(const char* step) {
   for (GameServiceId id : {GameServiceId::Localization, GameServiceId::UiSoundCues, GameServiceId::Leaderboard,
                            GameServiceId::CursorAutoHide}) {
-    if (!GameServices::InitializeOrReport(id, kStep)) return;
+    if (!GameServices::InitializeOrReport(id, step)) return false;
   }
-  HideLoadingCover();
+  return true;
+}
+
+void AppRuntimeSettings::InitializeAppServicesAtLoad() { InitializeAppServices("AppRuntimeSettings.InitializeAppServices"); }
+
+void AppRuntimeSettings::InitializeMenuServices() {
+  if (InitializeAppServices("AppRuntimeSettings.InitializeMenuServices")) HideLoadingCover();
 }
 
 void AppRuntimeSettings::HideLoadingCover() {

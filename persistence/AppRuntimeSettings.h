@@ -29,6 +29,12 @@ class AppRuntimeSettings : public engine::MonoBehaviour {
 
   // True when stored data was cleared.
   bool CheckApplicationVersion();
+  // The menu's services (text, interface sounds, leaderboard, cursor), for every road into the game:
+  // an application-load hook runs it, so a level booted directly has them too. Bringing them up again
+  // changes nothing. False when one is missing (logged as an error of `step`).
+  static bool InitializeAppServices(const char* step);
+  static void InitializeAppServicesAtLoad();
+  // The menu's start: its services, then the loading cover goes.
   void InitializeMenuServices();
   void HideLoadingCover();
 

@@ -15,6 +15,9 @@ void RegisterStartupHooks() {
   engine::RuntimeInitialize::Register(engine::RuntimeInitializeLoadType::AfterSceneLoad,
                                       "ServiceCallbackBinder.InitializeAudioServices",
                                       &ServiceCallbackBinder::InitializeAudioServices);
+  engine::RuntimeInitialize::Register(engine::RuntimeInitializeLoadType::AfterSceneLoad,
+                                      "AppRuntimeSettings.InitializeAppServices",
+                                      &AppRuntimeSettings::InitializeAppServicesAtLoad);
 }
 
 }  // namespace game

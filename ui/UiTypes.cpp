@@ -4,6 +4,7 @@
 #include "core/LocalizationAccess.h"
 #include "engine/core/Debug.h"
 #include "core/ServiceLocator.h"
+#include "engine/core/RuntimeInitialize.h"
 #include "engine/core/TypeRegistry.h"
 #include "persistence/PrefsStore.h"
 #include "persistence/UserSettingsStore.h"
@@ -41,6 +42,11 @@ void RegisterUiTypes() {
     if (UiPanelService* panels = UiPanelManager::Instance()) panels->Open(id, std::move(payload), ServiceArgs{});
     else engine::Debug::LogError("UI panels: no panel manager for panel " + std::to_string(id));
   });
+}
+
+void RegisterUiStartupHooks() {
+  engine::RuntimeInitialize::Register(engine::RuntimeInitializeLoadType::AfterSceneLoad,
+                                      "UiPanelBootstrap.InstallDefault", &UiPanelBootstrap::InstallDefault);
 }
 
 }  // namespace game

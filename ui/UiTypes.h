@@ -5,5 +5,8 @@
 namespace game {
 
 void RegisterUiTypes();
+// The interface's application-load hooks, registered by the application once every library is
+// registered: the default panel configuration for every road into the game.
+void RegisterUiStartupHooks();
 
 }  // namespace game

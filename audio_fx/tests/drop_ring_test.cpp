@@ -85,6 +85,9 @@ TEST_F(DropRingTest, TheDrawComparesTheFormulaWithOneUniformValue) {
   const Case cases[] = {
       {false, 1.f, 3, 1.f / 3.f}, {false, 1.f, 2, 0.5f},  {false, 1.f, 1, 1.f},   {false, 0.6f, 2, 0.3f},
       {true, 0.f, 3, 1.f / 3.f},  {true, 0.f, 1, 1.f},    {true, 0.4f, 2, 0.7f},  {false, 0.f, 4, 0.f},
+      // A count below 1 draws as the last asker.
+      {true, 0.f, 0, 1.f},        {true, 0.f, -1, 1.f},   {true, 0.4f, -3, 1.f},  {false, 0.6f, 0, 0.6f},
+      {false, 0.6f, -1, 0.6f},
   };
   RandomRecipientPicker* picker = MakePicker(false, 0.f, 2);
   for (const Case& c : cases) {
@@ -114,11 +117,18 @@ TEST_F(DropRingTest, TakingBookkeepsTheCountAndTheHandOut) {
   EXPECT_EQ(picker->participantCount, 3);
 }
 
-TEST_F(DropRingTest, NoParticipantsLeftGivesAnInfiniteOrNoChance) {
-  RandomRecipientPicker* picker = MakePicker(false, 0.5f, 1);
-  EXPECT_EQ(picker->TryTake().size(), 1u);  // 0.5 / 0 is infinite
+TEST_F(DropRingTest, AnAskerBeyondTheRegisteredOnesDrawsAsTheLast) {
+  RandomRecipientPicker* picker = MakePicker(true, 0.f, 1);  // guaranteed, nobody registered
+  EXPECT_EQ(picker->TryTake().size(), 1u);
+  EXPECT_TRUE(picker->handedOut);
+  EXPECT_EQ(picker->participantCount, -1);
+
+  picker = MakePicker(true, 0.f, 1);
+  picker->participantCount = -1;  // one more asker than registered
+  EXPECT_EQ(picker->TryTake().size(), 1u);  // still certain
+
   picker = MakePicker(false, 0.f, 1);
-  EXPECT_TRUE(picker->TryTake().empty());  // 0 / 0 is no number: the comparison fails
+  EXPECT_TRUE(picker->TryTake().empty());  // no chance stays no chance
   EXPECT_FALSE(picker->handedOut);
   EXPECT_EQ(picker->participantCount, -1);
 }

@@ -41,12 +41,50 @@ TEST_F(LevelStartTest, ServicesComeUpInTheirFixedOrderAndTheTitleOpensThreeSecon
   EXPECT_EQ(LevelServiceFakes::calls(),
             (Calls{"UiSoundCues", "BackgroundMusicService", "InGameMessageService", "PositionalCueService",
                    "EventsMonitorHub", "analytics session 2", "QuestJournalService", "OneTimeHintService"}));
+  // Each service says it is up, by its contract's name, in the same order.
+  Calls up;
+  for (const auto& e : world_.log().entries())
+    if (e.type == engine::LogType::Log && e.message.rfind("service: ", 0) == 0) up.push_back(e.message);
+  EXPECT_EQ(up, (Calls{"service: UiSoundCues up", "service: BackgroundMusicService up",
+                       "service: InGameMessageService up", "service: PositionalCueService up",
+                       "service: EventsMonitorHub up", "service: QuestJournalService up",
+                       "service: OneTimeHintService up"}));
   world_.Seconds(2.9f);
   EXPECT_TRUE(LevelServiceFakes::panels().empty());
   world_.Seconds(0.2f);
   ASSERT_EQ(LevelServiceFakes::panels().size(), 1u);
   EXPECT_EQ(LevelServiceFakes::panels()[0], (std::pair<int, std::string>{3, "Level 2"}));
   EXPECT_EQ(world_.log().Count(engine::LogType::Error), 0);
+}
+
+TEST_F(LevelStartTest, TheTitleOfALevelLeftBeforeItsDelayIsNeverShown) {
+  struct Case {
+    const char* what;
+    float leaveAfter;  // seconds after the level started
+    bool destroyOnly;  // destroy the manager instead of loading the next scene
+    const char* next;  // the next scene: a menu or another level
+    std::vector<std::pair<int, std::string>> panels;
+  };
+  constexpr const char* kMenu = R"({"objects": [{"id": 1, "name": "Menu"}]})";
+  const Case cases[] = {
+      {"to the menu after 1 s", 1.f, false, kMenu, {}},
+      {"to the menu at once", 0.f, false, kMenu, {}},
+      {"to the menu just before the title", 2.9f, false, kMenu, {}},
+      {"manager destroyed after 1 s", 1.f, true, nullptr, {}},
+      {"to level 1 after 1 s", 1.f, false, kLevelScene, {{3, "Level 1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    services_.Install();
+    world_.LoadScene(kLevelScene, "Level_2", 5);
+    world_.Frames(1);
+    world_.Seconds(c.leaveAfter);
+    if (c.destroyOnly) engine::Object::Destroy(GameManager::Instance()->gameObject());
+    else world_.LoadScene(c.next, c.next == kMenu ? "MainMenu" : "Level_1", c.next == kMenu ? 1 : 4);
+    world_.Frames(1);
+    world_.Seconds(5.f);
+    EXPECT_EQ(LevelServiceFakes::panels(), c.panels);
+  }
 }
 
 TEST_F(LevelStartTest, AMissingServiceEndsTheSequenceAtItsStep) {
@@ -67,6 +105,7 @@ TEST_F(LevelStartTest, AMissingServiceEndsTheSequenceAtItsStep) {
     world_.Frames(1);
     EXPECT_EQ(LevelServiceFakes::calls().size(), c.callsBefore);
     EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, c.error));
+    EXPECT_FALSE(world_.log().Contains(engine::LogType::Log, std::string(GameServices::Name(c.missing)) + " up"));
   }
 }
 

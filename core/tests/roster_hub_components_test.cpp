@@ -250,7 +250,7 @@ TEST_F(ConsentToggleTest, ShowsTheStoredConsentWhenItComesUp) {
     const char* stored;  // null: nothing stored
     bool shownOn;
   };
-  const Case cases[] = {{nullptr, true}, {"1", true}, {"0", false}, {"yes", false}};
+  const Case cases[] = {{nullptr, false}, {"1", true}, {"0", false}, {"yes", false}, {"", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "nothing stored");
     store.values.clear();

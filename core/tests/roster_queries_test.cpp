@@ -145,30 +145,51 @@ TEST_F(RosterTest, NothingToSpawnIsReadyAtOnce) {
   }
 }
 
-TEST_F(RosterTest, AMonsterThatCannotBeSetUpStaysInactiveAndKeepsTheLevelNotReady) {
+TEST_F(RosterTest, AMonsterThatCannotBeSetUpIsLeftOutInactiveAndTheLevelStillGetsReady) {
   struct Case {
     const char* what;
     std::string entries;
     const char* error;
+    int children;
   };
   const Case cases[] = {
-      {"unknown waypoint", Entry("Grunt", "Grunt", R"("WP_A", "WP_Nowhere")"), "WP_Nowhere"},
-      {"no route holder", Entry("Plain", "Plain", R"("WP_A")"), "no waypoint holder"},
+      {"unknown waypoint", Entry("Grunt", "Grunt", R"("WP_A", "WP_Nowhere")"), "WP_Nowhere", 1},
+      {"no route holder", Entry("Plain", "Plain", R"("WP_A")"), "no waypoint holder", 1},
       {"entry without a name ahead of the match", Entry("Brute", "", "", false) + "," + Entry("Grunt", "Grunt", ""),
-       "has no name"},
+       "has no name", 1},
+      {"no instance", Entry("Ghost", "Ghost", ""), "gave no monster", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     world.log().Clear();
     SpawnMonstersOnLevel* spawner = LoadLevel(c.entries);
     world.Frames(3);
-    EXPECT_FALSE(spawner->IsReady());
-    EXPECT_EQ(spawner->pendingCount(), 1);
+    EXPECT_TRUE(spawner->IsReady());
+    EXPECT_EQ(spawner->pendingCount(), 0);
     EXPECT_TRUE(world.log().Contains(LogType::Error, c.error));
     engine::Transform* group = Group("Monsters")->transform();
-    ASSERT_EQ(group->childCount(), 1);
-    EXPECT_FALSE(group->GetChild(0)->gameObject()->activeSelf());
+    ASSERT_EQ(group->childCount(), c.children);
+    if (c.children) {
+      EXPECT_FALSE(group->GetChild(0)->gameObject()->activeSelf());
+    }
   }
+}
+
+// One monster of two cannot be set up: the level's reports still come once the other is done.
+TEST_F(RosterTest, ALevelWithAMonsterLeftOutStillReportsClearedAndItsTally) {
+  LoadLevel(Entry("Grunt", "Grunt", R"("WP_Nowhere")") + "," + Entry("Brute", "Brute", ""));
+  world.Frames(3);
+  std::vector<std::string> seen;
+  HubSubscription cleared = GameEvents::MonstersCleared.Subscribe([&] { seen.push_back("cleared"); });
+  HubSubscription tally = GameEvents::MonsterTallyReported.Subscribe([&](int level, int defeated, int remaining) {
+    seen.push_back("tally " + std::to_string(level) + " " + std::to_string(defeated) + " " + std::to_string(remaining));
+  });
+  const auto monsters = Monsters();
+  ASSERT_EQ(monsters.size(), 2u);
+  for (TestMonster* m : monsters) m->defeated = true;
+  GameEvents::CharacterDeathReported.Raise();
+  world.Seconds(1.f);
+  EXPECT_EQ(seen, (std::vector<std::string>{"cleared", "tally 1 1 0"}));
 }
 
 TEST_F(RosterTest, AQueryAskedBeforeTheLevelIsReadyAnswersOnceItIs) {

@@ -63,21 +63,37 @@ TEST_F(Dispatcher, ActionPostedDuringADrainRunsOneFrameLater) {
 }
 
 TEST_F(Dispatcher, AFailingActionStopsTheBatchAndTheRestRunNextFrameOnce) {
-  std::vector<int> ran;
-  MainThreadDispatcher::Enqueue([&] { ran.push_back(1); });
-  MainThreadDispatcher::Enqueue([&] {
-    ran.push_back(2);
-    throw std::runtime_error("broken action");
-  });
-  MainThreadDispatcher::Enqueue([&] { ran.push_back(3); });
-  world.Frames(1);
-  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
-  EXPECT_TRUE(world.log().Contains(engine::LogType::Exception, "broken action"));
-  MainThreadDispatcher::Enqueue([&] { ran.push_back(4); });
-  world.Frames(1);
-  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4}));  // the saved-over action keeps its place
-  world.Frames(2);
-  EXPECT_EQ(ran.size(), 4u);
+  struct Case {
+    const char* name;
+    void (*fail)();
+    engine::LogType logged;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"standard exception", [] { throw std::runtime_error("broken action"); }, engine::LogType::Exception,
+       "broken action"},
+      {"int", [] { throw 42; }, engine::LogType::Error, "not an exception"},
+      {"text", [] { throw "broken"; }, engine::LogType::Error, "not an exception"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.log().Clear();
+    std::vector<int> ran;
+    MainThreadDispatcher::Enqueue([&] { ran.push_back(1); });
+    MainThreadDispatcher::Enqueue([&] {
+      ran.push_back(2);
+      c.fail();
+    });
+    MainThreadDispatcher::Enqueue([&] { ran.push_back(3); });
+    world.Frames(1);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(world.log().Contains(c.logged, c.text));
+    MainThreadDispatcher::Enqueue([&] { ran.push_back(4); });
+    world.Frames(1);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4}));  // the saved-over action keeps its place
+    world.Frames(2);
+    EXPECT_EQ(ran.size(), 4u);
+  }
 }
 
 TEST_F(Dispatcher, EmptyActionIsRefusedAndEmptyFramesRunNothing) {

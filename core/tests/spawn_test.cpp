@@ -185,9 +185,10 @@ TEST_F(SpawnTest, SelfReleaseGivesAnAddressableInstanceBackAndLeavesOthersAlone)
   EXPECT_TRUE(world.log().Contains(LogType::Warning, "did not instantiate"));
 }
 
-TEST_F(SpawnTest, CachedResourceAssetIsSharedAndLoadsAgainAfterUnload) {
+TEST_F(SpawnTest, CachedResourceAssetIsSharedPerPathAndLoadsAgainAfterUnload) {
   world.WriteAsset("resources/Catalogs/First.asset", R"({"type": "SpawnTestCatalog", "fields": {"revision": 1}})");
   world.WriteAsset("resources/Catalogs/Second.asset", R"({"type": "SpawnTestCatalog", "fields": {"revision": 2}})");
+  CachedResourceAsset::Unload();
   CachedResourceAsset missing("Catalogs/Later");
   EXPECT_EQ(missing.Get(), nullptr);
   EXPECT_TRUE(world.log().Contains(LogType::Warning, "Catalogs/Later"));
@@ -195,19 +196,26 @@ TEST_F(SpawnTest, CachedResourceAssetIsSharedAndLoadsAgainAfterUnload) {
   ASSERT_NE(missing.Get<SpawnTestCatalog>(), nullptr);  // tried again
   EXPECT_EQ(missing.Get<SpawnTestCatalog>()->revision, 3);
 
-  CachedResourceAsset::Unload();
   CachedResourceAsset first("Catalogs/First");
   CachedResourceAsset second("Catalogs/Second");
+  CachedResourceAsset firstAgain("Catalogs/First");
   ASSERT_NE(first.Get<SpawnTestCatalog>(), nullptr);
-  EXPECT_EQ(second.Get(), first.Get());  // one asset for every holder, whatever its path
-  EXPECT_EQ(second.Get<SpawnTestCatalog>()->revision, 1);
+  ASSERT_NE(second.Get<SpawnTestCatalog>(), nullptr);
+  EXPECT_EQ(first.Get<SpawnTestCatalog>()->revision, 1);
+  EXPECT_EQ(second.Get<SpawnTestCatalog>()->revision, 2);  // each path its own asset
+  EXPECT_EQ(firstAgain.Get(), first.Get());               // one asset for the holders of a path
+  EXPECT_EQ(missing.Get<SpawnTestCatalog>()->revision, 3);
 
   Ref<engine::ScriptableObject> old = first.Get();
+  Ref<engine::ScriptableObject> oldSecond = second.Get();
   CachedResourceAsset::Unload();
   EXPECT_FALSE(old);
-  EXPECT_EQ(CachedResourceAsset::cached(), nullptr);
+  EXPECT_FALSE(oldSecond);
+  EXPECT_EQ(CachedResourceAsset::cached("Catalogs/First"), nullptr);
+  EXPECT_EQ(CachedResourceAsset::cached("Catalogs/Second"), nullptr);
   ASSERT_NE(second.Get<SpawnTestCatalog>(), nullptr);
-  EXPECT_EQ(second.Get<SpawnTestCatalog>()->revision, 2);  // loaded again, now by the second's path
+  EXPECT_EQ(second.Get<SpawnTestCatalog>()->revision, 2);  // loaded again
+  EXPECT_EQ(CachedResourceAsset::cached("Catalogs/First"), nullptr);
 }
 
 TEST_F(SpawnTest, TheRuntimeRootIsMadeOnceAndAgainAfterItsSceneGoes) {

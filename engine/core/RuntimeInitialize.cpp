@@ -26,6 +26,10 @@ void RuntimeInitialize::Register(RuntimeInitializeLoadType when, std::string nam
   Entries().push_back({when, std::move(name), routine});
 }
 
+void RuntimeInitialize::Unregister(std::string_view name) {
+  std::erase_if(Entries(), [name](const Entry& e) { return e.name == name; });
+}
+
 RuntimeInitialize::Observer_t*& RuntimeInitialize::Observer() {
   static Observer_t* observer = nullptr;
   return observer;

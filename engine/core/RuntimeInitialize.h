@@ -17,6 +17,8 @@ class RuntimeInitialize {
  public:
   // Registering the same name twice keeps the first registration.
   static void Register(RuntimeInitializeLoadType when, std::string name, void (*routine)());
+  // Drops a registration (a test that registered the application's hooks undoes it); unknown: nothing.
+  static void Unregister(std::string_view name);
   // Runs the routines of one load type in registration order, once per application run.
   static void Run(RuntimeInitializeLoadType when);
   // The load sequence up to the first scene (subsystem registration to before-scene-load).

@@ -9,6 +9,7 @@
 #include "core/tests/level_service_fakes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/RuntimeInitialize.h"
 #include "engine/testing/TestWorld.h"
 #include "persistence/AppRuntimeSettings.h"
 #include "persistence/PersistenceTypes.h"
@@ -100,6 +101,27 @@ TEST_F(StartupTest, TheLoadHookConfiguresTheEngineAndBringsUpMixerThenSettings) 
   LevelServiceFakes::calls().clear();
   ServiceCallbackBinder::InitializeAudioServices();
   EXPECT_EQ(LevelServiceFakes::calls(), (std::vector<std::string>{"UiSoundCues", "BackgroundMusicService"}));
+}
+
+// A level booted without the menu has the menu's services all the same: the load hooks bring them up.
+TEST_F(StartupTest, TheLoadHooksBringUpTheMenuServicesOnARoadWithoutTheMenu) {
+  LevelServiceFakes fakes;
+  fakes.Install();
+  RegisterStartupHooks();
+  struct Unregister {
+    ~Unregister() {
+      for (const char* name : {"AppRuntimeSettings.OnApplicationLoad", "ServiceCallbackBinder.InitializeAudioServices",
+                               "AppRuntimeSettings.InitializeAppServices"})
+        engine::RuntimeInitialize::Unregister(name);
+    }
+  } unregister;
+  engine::RuntimeInitialize::RunBeforeFirstScene();
+  world_.LoadScene(R"({"objects": [{"id": 1, "name": "Level"}]})", "Level_1", 4);
+  LevelServiceFakes::calls().clear();
+  engine::RuntimeInitialize::RunAfterFirstScene();
+  EXPECT_EQ(LevelServiceFakes::calls(),
+            (std::vector<std::string>{"UiSoundCues", "BackgroundMusicService", "LocalizationService", "UiSoundCues",
+                                      "LeaderboardService", "CursorAutoHide"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ui/ConsentDialog.h"
 #include "ui/InGameMessageView.h"
 #include "ui/TextNoticePanel.h"
+#include "engine/core/RuntimeInitialize.h"
 #include "ui/UiPanelBootstrap.h"
 #include "ui/UiPanelIds.h"
 #include "ui/UiPanelManager.h"
@@ -220,6 +221,46 @@ TEST_F(PanelManagerTest, TheBootstrapStartsTheManagerFromItsConfigurationAsset) 
   ASSERT_EQ(located, static_cast<UiPanelService*>(manager));
   located->Open(3, std::string("Level 2"));
   EXPECT_EQ(manager->GetPanel<TextNoticePanel>(3)->text(), "Level 2");
+}
+
+// The application installs the default configuration at load, whether the first scene is the menu
+// (whose bootstrap names the same asset) or a level booted directly; either way once.
+TEST_F(PanelManagerTest, TheDefaultConfigurationIsInstalledAtLoadOnEveryRoadAndOnce) {
+  struct Case {
+    const char* road;
+    const char* scene;
+  };
+  const Case cases[] = {
+      {"a level booted directly", R"({"objects": [{"id": 1, "name": "GameManager"}]})"},
+      {"the menu", R"({"objects": [{"id": 1, "name": "Menu", "components": [
+          {"type": "UiPanelBootstrap", "fields": {"config": {"asset": "ui/Panels.asset"}}}]}]})"},
+  };
+  constexpr const char* kNotice = "prefabs/ui/TextNoticePanel.prefab";
+  const std::string config = std::string(R"({"type": "UiPanelsConfig", "fields": {"entries": [{"id": 3, "prefabs": [)") +
+                             R"({"asset": ")" + kNotice + R"("}, {"asset": ")" + kNotice + R"("}, {"asset": ")" + kNotice +
+                             R"("}], "options": {"priority": 2, "showOnStart": true}}]}})";
+  RegisterUiStartupHooks();
+  struct Unregister {
+    ~Unregister() { engine::RuntimeInitialize::Unregister("UiPanelBootstrap.InstallDefault"); }
+  } unregister;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.road);
+    engine::test::TestWorld run;  // a fresh application run
+    run.UseTempAssets();
+    run.WriteAsset(kNotice, R"({"objects": [{"id": 1, "name": "Notice", "components": [{"type": "TextNoticePanel"}]}]})");
+    run.WriteAsset(UiPanelBootstrap::kDefaultConfigPath, config);
+    engine::RuntimeInitialize::RunBeforeFirstScene();
+    run.LoadScene(c.scene, "First", 1);
+    engine::RuntimeInitialize::RunAfterFirstScene();
+    run.Frames(2);
+    auto* panels = dynamic_cast<UiPanelManager*>(UiPanelManager::Instance());
+    ASSERT_NE(panels, nullptr);
+    EXPECT_NE(panels->GetPanel<TextNoticePanel>(3), nullptr);
+    int opened = 0;
+    for (const auto& e : run.log().entries()) opened += e.message.rfind("ui: open panel 3", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(opened, 1) << "opened at start once";
+    EXPECT_EQ(run.log().Count(LogType::Error), 0);
+  }
 }
 
 }  // namespace

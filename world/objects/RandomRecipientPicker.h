@@ -47,11 +47,11 @@ class RandomRecipientPicker : public engine::MonoBehaviour {
     return result;
   }
 
-  // One draw without bookkeeping. With no participants left the chance is infinite for a positive
-  // numerator and no number for zero (the draw then fails).
+  // One draw without bookkeeping. An asker beyond the registered ones (a count below 1) draws as the
+  // last one: a guaranteed payload is still certain.
   EntryList Pick() const { return guaranteeHandout ? PickGuaranteed() : PickPlain(); }
-  EntryList PickGuaranteed() const { return Draw((1.f - handoutChance) / static_cast<float>(participantCount) + handoutChance); }
-  EntryList PickPlain() const { return Draw(handoutChance / static_cast<float>(participantCount)); }
+  EntryList PickGuaranteed() const { return Draw((1.f - handoutChance) / Askers() + handoutChance); }
+  EntryList PickPlain() const { return Draw(handoutChance / Askers()); }
 
   EntryList handoutList;
   bool guaranteeHandout = false;
@@ -60,6 +60,7 @@ class RandomRecipientPicker : public engine::MonoBehaviour {
   bool handedOut = false;
 
  private:
+  float Askers() const { return static_cast<float>(participantCount < 1 ? 1 : participantCount); }
   EntryList Draw(float p) const {
     if (p >= engine::Random::value()) return handoutList;
     return {};
