@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::size_t kGranule = 64;
 constexpr std::size_t kClasses = kPooledFrameLimit / kGranule;
-constexpr std::uint32_t kKeptPerClass = 4096;  // bounds what a burst of routines leaves behind
+constexpr std::uint32_t kKeptPerClass = 1024;  // bounds what a burst of routines leaves behind
 
 struct Kept {
   Kept* next;
