@@ -31,6 +31,7 @@ void CountAllocations(benchmark::State& state, Body&& raise) {
     allocs += g_allocations.load(std::memory_order_relaxed) - before;
   }
   state.counters["allocs_per_raise"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+  state.counters["goal_allocs"] = 0;
   state.SetItemsProcessed(state.iterations() * kHandlers);
 }
 

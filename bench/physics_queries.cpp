@@ -1,8 +1,11 @@
 // Scene query costs: OverlapSphere and Raycast among 100, 1,000 and 10,000 colliders spread at the
-// same density (one per 16 square metres, as a level grows), so a query meets about as many
-// colliders at every size: the time per query should barely grow with the collider count.
+// same density (one per 16 square metres, as a level grows), so a query meets about as many colliders
+// at every size; the three sizes show how a query's time grows with the count.
+// Goal: a query after one collider moved costs about what a query costs (at most 1.5 times), at every
+// size. BM_RaycastAfterAMove prints that ratio beside the goal.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -101,12 +104,27 @@ void BM_RaycastUnlimited(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastUnlimited)->Arg(100)->Arg(1000)->Arg(10000);
 
-// Something moved since the last query: the query first re-reads the moved colliders (and checks
-// every collider's transform stamps, the part that grows with the count).
+constexpr double kGoalAfterMoveRatio = 1.5;
+
+// Nanoseconds per 20 m raycast over `rounds` passes of the level's 1,024 rays, nothing moving.
+double PlainRaycastNs(const Level& level, int rounds) {
+  RaycastHit hit;
+  RaycastHit warm;
+  Physics::Raycast(level.points[0], level.directions[0], warm, 20.f);  // brings the scene up to date
+  const auto start = std::chrono::steady_clock::now();
+  for (int r = 0; r < rounds; ++r)
+    for (size_t i = 0; i < 1024; ++i) benchmark::DoNotOptimize(Physics::Raycast(level.points[i], level.directions[i], hit, 20.f));
+  const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+  return took.count() / (1024.0 * rounds);
+}
+
+// Something moved since the last query: the query first brings the moved collider up to date.
 void BM_RaycastAfterAMove(benchmark::State& state) {
   test::TestWorld world;
   Level level = Build(static_cast<int>(state.range(0)));
+  const double plainNs = PlainRaycastNs(level, 16);
   size_t i = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     Transform* t = level.movers[i % level.movers.size()];
     t->set_position(t->position() + Vector3(0.01f, 0, 0));
@@ -114,6 +132,11 @@ void BM_RaycastAfterAMove(benchmark::State& state) {
     benchmark::DoNotOptimize(Physics::Raycast(level.points[i & 1023], level.directions[i & 1023], hit, 20.f));
     ++i;
   }
+  const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+  const double afterMoveNs = took.count() / static_cast<double>(state.iterations());
+  state.counters["plain_query_ns"] = plainNs;
+  state.counters["after_move_ratio"] = afterMoveNs / plainNs;
+  state.counters["goal_ratio"] = kGoalAfterMoveRatio;
 }
 BENCHMARK(BM_RaycastAfterAMove)->Arg(100)->Arg(1000)->Arg(10000);
 

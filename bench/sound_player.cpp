@@ -1,5 +1,6 @@
 // Sound player costs: 500 sounding objects, each playing a sound and fading its loop in or out once per
 // second of simulated time (spread over the frames), with and without end callbacks.
+// Goal: no allocation per frame (fade routines and end-of-clip waits reuse their coroutine frames).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -92,6 +93,7 @@ void BM_500SoundingObjectsPlayAndFade(benchmark::State& state) {
     ++frames;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  state.counters["goal_allocs"] = 0;
   state.counters["sounding"] = static_cast<double>(engine::AudioSource::activeCount());
   state.counters["callbacks"] = static_cast<double>(driver->callbacks);
 }

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/FramePool.h"
+
 namespace engine {
 
 class CoroutineScheduler;
@@ -121,7 +123,7 @@ bool StopRequested(const Routine* r) noexcept;
 // Move-only; destroying an IEnumerator that was never started frees its frame.
 class [[nodiscard]] IEnumerator {
  public:
-  struct promise_type {
+  struct promise_type : detail::PooledFrame {  // frames are recycled: starting a routine seldom allocates
     detail::Routine* routine = nullptr;  // set when started (shared by nested routines)
     std::coroutine_handle<> parent;      // routine awaiting this one, if nested
     std::exception_ptr exception;

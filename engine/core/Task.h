@@ -31,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/FramePool.h"
+
 namespace engine {
 
 class OperationCanceledException : public std::exception {
@@ -138,7 +140,7 @@ struct TaskFinal {
   void await_resume() const noexcept {}
 };
 
-struct TaskPromiseBase {
+struct TaskPromiseBase : PooledFrame {  // frames are recycled: an async call seldom allocates
   std::coroutine_handle<> self;
   std::coroutine_handle<> continuation;
   std::exception_ptr exception;

@@ -63,15 +63,26 @@ void InputDevice::ApplyWrite(InputControl* control, const InputValue& value, std
   for (InputControl* a = control->parent(); a; a = a->parent()) a->OnDescendantChanged(changed);
 }
 
-void InputDevice::EndUpdate(std::vector<InputControl*>& changed) {
-  const long long now = InputSystem::updateCount();
-  for (InputControl* c : allControls()) {
-    auto* v = dynamic_cast<Vector2Control*>(c);
-    if (!v || !v->accumulates() || v->lastWriteUpdate() == now) continue;
-    const Vector2 value = v->ReadUnprocessedValue();
-    if (value.x == 0.f && value.y == 0.f) continue;
-    ApplyWrite(v, InputValue::Vec2(Vector2::zero()), changed);
+namespace {
+
+// Depth first over the tree under `parent`, without building a list: this runs every update.
+void ZeroIdleDeltas(InputDevice& device, const InputControl& parent, long long now, std::vector<InputControl*>& changed) {
+  for (InputControl* c : parent.children()) {
+    if (c->valueType() == InputValue::Kind::Vector2) {
+      auto* v = dynamic_cast<Vector2Control*>(c);
+      if (v && v->accumulates() && v->lastWriteUpdate() != now) {
+        const Vector2 value = v->ReadUnprocessedValue();
+        if (value.x != 0.f || value.y != 0.f) device.ApplyWrite(v, InputValue::Vec2(Vector2::zero()), changed);
+      }
+    }
+    ZeroIdleDeltas(device, *c, now, changed);
   }
+}
+
+}  // namespace
+
+void InputDevice::EndUpdate(std::vector<InputControl*>& changed) {
+  ZeroIdleDeltas(*this, *this, InputSystem::updateCount(), changed);
 }
 
 }  // namespace engine

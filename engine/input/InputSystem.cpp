@@ -22,6 +22,13 @@ struct State {
   std::vector<std::unique_ptr<InputDevice>> owned;  // every device made since the last reset
   std::vector<InputDevice*> added;
   std::vector<QueuedEvent> queue;
+  // Update's working lists, kept between updates so a frame reuses their capacity.
+  std::vector<InputDevice*> updating;
+  std::vector<QueuedEvent> events;
+  std::vector<InputAction*> checks;
+  std::vector<InputControl*> changed;
+  std::vector<InputAction*> notifying;
+  std::vector<PlayerInput*> activePlayers;
   std::unordered_set<const InputAction*> live;
   std::vector<InputAction*> enabled;
   std::vector<InputAction*> initialChecks;
@@ -60,9 +67,11 @@ std::vector<PlayerInput*> LivePlayers() {
   return out;
 }
 
+// Runs inside Update only (never nested): the snapshot reuses one list.
 void NotifyActions(const std::vector<InputControl*>& changed, double time) {
   if (changed.empty()) return;
-  std::vector<InputAction*> snapshot = S().enabled;
+  std::vector<InputAction*>& snapshot = S().notifying;
+  snapshot.assign(S().enabled.begin(), S().enabled.end());
   for (InputAction* a : snapshot) {
     if (!InputSystem::IsLive(a) || !a->enabled()) continue;
     if (InputControl* hit = a->FirstOverlap(changed)) a->Evaluate(hit, time);
@@ -227,19 +236,24 @@ void InputSystem::Update() {
   s.processing = true;
   ++s.updates;
   const double now = Time::unscaledTimeAsDouble();
-  for (InputDevice* d : std::vector<InputDevice*>(s.added)) d->BeginUpdate();
+  // Callbacks may add or remove devices: walk a copy of the list.
+  s.updating.assign(s.added.begin(), s.added.end());
+  for (InputDevice* d : s.updating) d->BeginUpdate();
   InputScriptPlayer::Feed();
 
   // Value actions enabled since the last update start from controls already actuated.
-  std::vector<InputAction*> checks;
+  std::vector<InputAction*>& checks = s.checks;
+  checks.clear();
   checks.swap(s.initialChecks);
   for (InputAction* a : checks)
     if (IsLive(a) && a->enabled() && a->phase() == InputActionPhase::Waiting) a->Evaluate(nullptr, now);
+  checks.clear();
 
   // Events queued by callbacks below wait for the next update.
-  std::vector<QueuedEvent> events;
+  std::vector<QueuedEvent>& events = s.events;
+  events.clear();
   events.swap(s.queue);
-  std::vector<InputControl*> changed;
+  std::vector<InputControl*>& changed = s.changed;
   for (const QueuedEvent& e : events) {
     InputDevice* device = GetDeviceById(e.deviceId);
     if (!device || device != e.control->device()) continue;  // removed since it was queued
@@ -248,18 +262,25 @@ void InputSystem::Update() {
     if (changed.empty()) continue;
     device->set_lastUpdateTime(e.time, s.updates);
     device->MakeCurrent();
-    if (e.control->EvaluateMagnitude() > 0.f)
-      for (PlayerInput* p : LivePlayers()) p->OnDeviceActivity(device);
+    if (e.control->EvaluateMagnitude() > 0.f) {
+      s.activePlayers.clear();
+      for (auto& r : s.players)
+        if (PlayerInput* p = r.get()) s.activePlayers.push_back(p);
+      for (PlayerInput* p : s.activePlayers) p->OnDeviceActivity(device);
+    }
     NotifyActions(changed, e.time);
   }
+  events.clear();
 
   // Deltas with no input this update go back to zero.
-  for (InputDevice* d : std::vector<InputDevice*>(s.added)) {
+  s.updating.assign(s.added.begin(), s.added.end());
+  for (InputDevice* d : s.updating) {
     if (!d->added()) continue;
     changed.clear();
     d->EndUpdate(changed);
     NotifyActions(changed, now);
   }
+  changed.clear();
   Input::UpdateAxes(Time::unscaledDeltaTime());
   s.processing = false;
 }

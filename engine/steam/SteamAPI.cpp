@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
@@ -101,7 +102,7 @@ std::optional<Completion> TakeListener(SteamAPICall_t call) {
 void SteamAPI::RunCallbacks() {
   using namespace steam_detail;
   State& s = S();
-  std::deque<PendingCall> due;
+  std::vector<PendingCall> due;  // a vector, unlike a deque, allocates only once something is due
   bool fail = false;
   {
     std::lock_guard lock(s.mutex);

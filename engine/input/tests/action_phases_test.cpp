@@ -34,6 +34,28 @@ TEST_F(ActionPhases, ButtonPressHoldRelease) {
   EXPECT_FALSE(fire.IsPressed());
 }
 
+// An event queued from a callback waits for the next update, press after press (none is lost or
+// applied twice).
+TEST_F(ActionPhases, EventsQueuedByCallbacksApplyInTheNextUpdate) {
+  Gamepad* pad = AddGamepad();
+  InputAction fire("Fire", InputActionType::Button, "<Gamepad>/buttonSouth");
+  fire.performed.Add([&](InputAction::CallbackContext&) { InputSystem::QueueDeltaStateEvent(pad->buttonEast(), 1.f); });
+  fire.canceled.Add([&](InputAction::CallbackContext&) { InputSystem::QueueDeltaStateEvent(pad->buttonEast(), 0.f); });
+  fire.Enable();
+  world.Frames(1);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Set(pad->buttonSouth(), 1.f);
+    EXPECT_FALSE(pad->buttonEast()->isPressed());
+    world.Frames(1);
+    EXPECT_TRUE(pad->buttonEast()->isPressed());
+    Set(pad->buttonSouth(), 0.f);
+    EXPECT_TRUE(pad->buttonEast()->isPressed());
+    world.Frames(1);
+    EXPECT_FALSE(pad->buttonEast()->isPressed());
+  }
+}
+
 TEST_F(ActionPhases, AnalogTriggerStartsBelowPressPointAndPerformsAtIt) {
   Gamepad* pad = AddGamepad();
   InputAction fire("Fire", InputActionType::Button, "<Gamepad>/rightTrigger");
