@@ -1,6 +1,7 @@
 // Reference transcripts for the ink runner's fixtures; run through scripts/ink-fixtures.
 // A fixture's first lines may say "// choices: 0 1 0" (the choice indices taken in turn) and
-// "// seed: 3" (the story's random seed, 0 when absent). Transcript lines:
+// "// seed: 3" (the story's random seed, 0 when absent); "// compare: sorted" tells the C++ test to compare
+// the lines in any order (shuffles: the reference's generator is not reproduced). Transcript lines:
 //   L: <line text>   T: <tag of that line>   C<i>: <choice text>   CT: <tag of that choice>
 //   > <index taken>  END (nothing more to play)  STOP (the scripted choices ran out)
 const fs = require("fs");
@@ -44,6 +45,7 @@ function play(json, choices, seed, out) {
       break;
     }
     const pick = choices[taken++];
+    if (!(pick >= 0 && pick < offered.length)) throw new Error("scripted choice " + pick + " is not on offer");
     if (out) out.push("> " + pick);
     story.ChooseChoiceIndex(pick);
   }
@@ -69,7 +71,14 @@ for (const f of files) {
   const choices = header(source, "choices");
   const seed = (header(source, "seed")[0]) || 0;
   const out = [];
-  const lines = play(json, choices, seed, out);
+  let lines;
+  try {
+    lines = play(json, choices, seed, out);
+  } catch (e) {
+    console.error(f + ": " + String(e.message || e).split("\n")[0]);
+    process.exitCode = 1;
+    continue;
+  }
   const base = path.join(dir, f.replace(/\.ink$/, ""));
   fs.writeFileSync(base + ".json", json + "\n");
   fs.writeFileSync(base + ".txt", out.join("\n") + "\n");

@@ -21,6 +21,14 @@ std::string ReadFile(const fs::path& p) {
   return ss.str();
 }
 
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream ss(text);
+  for (std::string line; std::getline(ss, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 std::vector<std::string> FixtureNames() {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(INK_FIXTURES_DIR))
@@ -43,7 +51,12 @@ TEST_P(InkFixture, PlaysAsTheReferenceDoes) {
   const auto seed = engine::ink::testing::HeaderNumbers(source, "seed");
   story.SetStorySeed(seed.empty() ? 0 : seed[0]);
   const std::string got = engine::ink::testing::PlayTranscript(story, engine::ink::testing::HeaderNumbers(source, "choices"));
-  EXPECT_EQ(got, expected);
+  if (source.find("// compare: sorted") != std::string::npos) {
+    // Shuffled stories: the same lines, in any order.
+    EXPECT_EQ(SortedLines(got), SortedLines(expected));
+  } else {
+    EXPECT_EQ(got, expected);
+  }
   EXPECT_FALSE(story.hasError()) << story.currentErrors()[0];
 }
 
