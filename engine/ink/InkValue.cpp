@@ -215,7 +215,7 @@ bool operator==(const Value& a, const Value& b) {
     case ValueType::String:
     case ValueType::Tag: return Access::str(a)->view() == Access::str(b)->view();
     case ValueType::List: return Access::list(a)->items == Access::list(b)->items;
-    case ValueType::DivertTarget: return Access::divert(a)->target == Access::divert(b)->target;
+    case ValueType::DivertTarget: return Access::divert(a)->path == Access::divert(b)->path;
     case ValueType::VariablePointer: return a.u_.p.sym == b.u_.p.sym && a.u_.p.ctx == b.u_.p.ctx;
   }
   return false;

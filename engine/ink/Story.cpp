@@ -686,8 +686,12 @@ struct Story::Impl {
     if (ta == ValueType::List && tb == ValueType::Int && (op == Native::Add || op == Native::Sub))
       return ListShift(*Access::list(a), op == Native::Add ? b.asInt() : -b.asInt());
     if (ta == ValueType::DivertTarget || tb == ValueType::DivertTarget) {
-      if (ta == tb && (op == Native::Eq || op == Native::Ne))
-        return Value::Bool((Access::divert(a)->target == Access::divert(b)->target) == (op == Native::Eq));
+      if (ta == tb && (op == Native::Eq || op == Native::Ne)) {
+        const Target& x = prog.targets[Access::divert(a)->target];
+        const Target& y = prog.targets[Access::divert(b)->target];
+        const bool same = x.ok() ? x.container == y.container && x.index == y.index : x.path == y.path;
+        return Value::Bool(same == (op == Native::Eq));
+      }
       Throw(std::string("the operator ") + NativeName(op) + " does not apply to divert targets");
     }
     const int ra = Rank(ta), rb = Rank(tb);
