@@ -14,8 +14,8 @@ function header(source, key) {
   return m ? m[1].trim().split(/\s+/).filter((s) => s.length).map(Number) : [];
 }
 
-function play(json, choices, seed, out) {
-  const story = new ink.Story(json);
+function play(story, choices, seed, out) {
+  story.ResetState();
   story.state.storySeed = seed;
   story.state.previousRandom = 0;
   let taken = 0;
@@ -73,7 +73,7 @@ for (const f of files) {
   const out = [];
   let lines;
   try {
-    lines = play(json, choices, seed, out);
+    lines = play(new ink.Story(json), choices, seed, out);
   } catch (e) {
     console.error(f + ": " + String(e.message || e).split("\n")[0]);
     process.exitCode = 1;
@@ -83,16 +83,19 @@ for (const f of files) {
   fs.writeFileSync(base + ".json", json + "\n");
   fs.writeFileSync(base + ".txt", out.join("\n") + "\n");
   console.log(f + ": " + lines + " lines");
-  if (!longest || lines > longest.lines) longest = { name: f, json, choices, seed, lines };
+  if (!longest || source.length > longest.size) longest = { name: f, json, choices, seed, size: source.length };
 }
 
 if (longest) {
-  // Whole plays of the longest fixture for about two seconds, story construction included.
+  // Whole plays of the longest fixture (by source) for about two seconds, from a reset each time,
+  // as bench_ink plays it.
+  const story = new ink.Story(longest.json);
+  for (let i = 0; i < 50; ++i) play(story, longest.choices, longest.seed, null);
   let lines = 0;
   const start = process.hrtime.bigint();
   let elapsed = 0;
   while (elapsed < 2e9) {
-    lines += play(longest.json, longest.choices, longest.seed, null);
+    lines += play(story, longest.choices, longest.seed, null);
     elapsed = Number(process.hrtime.bigint() - start);
   }
   const perSecond = lines / (elapsed / 1e9);

@@ -8,7 +8,9 @@
 #include "engine/ink/Story.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <memory>
 #include <limits>
 #include <unordered_map>
 
@@ -63,7 +65,9 @@ struct GenChoice {
   std::vector<std::string> tags;
   int target = -1;
   bool invisible = false;
-  Thread thread;
+  bool published = false;  // text and tags handed to the public choice
+  // The call stack to go on with; choices offered at one point share it.
+  std::shared_ptr<const Thread> thread;
 };
 
 struct State {
@@ -177,9 +181,10 @@ struct Story::Impl {
   std::vector<std::string> tags;
   std::vector<Choice> choices;
   std::unordered_map<std::string, ExternalFunction> externals;
+  int maxSteps = 1000000;
   Value newline = Value::String("\n");
   // Scratch buffers, kept to spare allocations.
-  std::string raw, scratch, stepText;
+  std::string raw, scratch, stepText, strBuf;
   std::vector<int> unpicked;
   std::vector<int> prevContainers;
 
@@ -211,10 +216,18 @@ struct Story::Impl {
     return t;
   }
 
+  // Back to the start, keeping the buffers' storage.
   void FreshState() {
-    const int seed = st.seed;
-    st = State();
-    st.seed = seed;
+    st.threads.clear();
+    st.threadCounter = 0;
+    st.eval.clear();
+    st.output.clear();
+    st.stringDepth = 0;
+    st.turnIndex = -1;
+    st.prevRandom = 0;
+    st.choices.clear();
+    st.diverted = {};
+    st.didSafeExit = false;
     st.threads.push_back(FreshThread());
     st.globals.assign(prog.symbols.size(), Value());
     st.visits.assign(prog.containers.size(), 0);
@@ -849,22 +862,41 @@ struct Story::Impl {
   }
 
   // ---- choices ----
-  std::string PopChoiceText(std::vector<std::string>& choiceTags) {
+  // Pops a choice's text and the tags written in it; tags go in front of those already found.
+  Value PopChoiceText(std::vector<std::string>& choiceTags) {
     Value s = Pop();
     if (s.type() != ValueType::String) Throw("a choice's text is not a string");
-    std::vector<std::string> found;
-    while (!st.eval.empty() && st.eval.back().type() == ValueType::Tag) {
-      found.insert(found.begin(), st.eval.back().ToString());
-      st.eval.pop_back();
+    size_t n = 0;
+    while (n < st.eval.size() && st.eval[st.eval.size() - 1 - n].type() == ValueType::Tag) ++n;
+    if (n > 0) {
+      choiceTags.insert(choiceTags.begin(), n, std::string());
+      for (size_t k = 0; k < n; ++k) choiceTags[k] = st.eval[st.eval.size() - n + k].ToString();
+      st.eval.resize(st.eval.size() - n);
     }
-    choiceTags.insert(choiceTags.begin(), found.begin(), found.end());
-    return std::string(s.asString());
+    return s;
+  }
+
+  bool SameStack(const Thread& a, const Thread& b) const {
+    if (a.frames.size() != b.frames.size() || a.prev.c != b.prev.c) return false;
+    for (const Thread* t : {&a, &b})
+      if (const Node* n = Resolve(t->prev); n && n->op == Op::Container) return false;
+    for (size_t k = 0; k < a.frames.size(); ++k) {
+      const Frame& x = a.frames[k];
+      const Frame& y = b.frames[k];
+      const bool top = k + 1 == a.frames.size();
+      if (x.type != y.type || x.inExpr != y.inExpr || x.funcStart != y.funcStart || x.ptr.c != y.ptr.c) return false;
+      if (!top && x.ptr.i != y.ptr.i) return false;
+      if (x.temps.size() != y.temps.size()) return false;
+      for (size_t t = 0; t < x.temps.size(); ++t)
+        if (x.temps[t].first != y.temps[t].first || !(x.temps[t].second == y.temps[t].second)) return false;
+    }
+    return true;
   }
 
   void ProcessChoice(const Node& n) {
     bool show = true;
     if (n.b & kHasCondition) show = Truthy(Pop());
-    std::string startText, onlyText;
+    Value startText, onlyText;
     std::vector<std::string> choiceTags;
     if (n.b & kHasChoiceOnlyContent) onlyText = PopChoiceText(choiceTags);
     if (n.b & kHasStartContent) startText = PopChoiceText(choiceTags);
@@ -873,14 +905,16 @@ struct Story::Impl {
     if ((n.b & kOnceOnly) && VisitCount(t.countContainer) > 0) show = false;
     if (!show) return;
     GenChoice c;
-    c.text = startText + onlyText;
-    const size_t b = c.text.find_first_not_of(" \t");
-    const size_t e = c.text.find_last_not_of(" \t");
-    c.text = b == std::string::npos ? std::string() : c.text.substr(b, e - b + 1);
+    strBuf.assign(startText.asString());
+    strBuf += onlyText.asString();
+    const size_t b = strBuf.find_first_not_of(" \t");
+    const size_t e = strBuf.find_last_not_of(" \t");
+    if (b != std::string::npos) c.text.assign(strBuf, b, e - b + 1);
     c.tags = std::move(choiceTags);
     c.target = n.a;
     c.invisible = (n.b & kInvisibleDefault) != 0;
-    c.thread = ForkThread();
+    if (!st.choices.empty() && SameStack(*st.choices.back().thread, Cur())) c.thread = st.choices.back().thread;
+    else c.thread = std::make_shared<const Thread>(ForkThread());
     st.choices.push_back(std::move(c));
   }
 
@@ -896,7 +930,7 @@ struct Story::Impl {
     if (st.choices.empty()) return false;
     for (const GenChoice& c : st.choices)
       if (!c.invisible) return false;
-    Thread t = std::move(st.choices.front().thread);
+    Thread t = *st.choices.front().thread;
     const Target& target = prog.targets[st.choices.front().target];
     st.threads.clear();
     st.threads.push_back(std::move(t));
@@ -986,8 +1020,15 @@ struct Story::Impl {
       case Op::Out:
         if (!st.eval.empty()) {
           Value v = Pop();
-          if (v.type() == ValueType::String) PushText(v);
-          else if (v.type() != ValueType::Void) PushText(Value::String(v.ToString()));
+          if (v.type() == ValueType::String) {
+            PushText(v);
+          } else if (v.type() == ValueType::Int) {
+            char buf[16];
+            const auto res = std::to_chars(buf, buf + sizeof buf, v.asInt());
+            PushText(Value::String(std::string_view(buf, res.ptr - buf)));
+          } else if (v.type() != ValueType::Void) {
+            PushText(Value::String(v.ToString()));
+          }
         }
         break;
       case Op::Pop: Pop(); break;
@@ -1023,17 +1064,16 @@ struct Story::Impl {
         int begin = static_cast<int>(st.output.size()) - 1;
         while (begin >= 0 && st.output[begin].kind != OutKind::BeginString) --begin;
         if (begin < 0) Throw("end of a string without its start");
-        std::string s;
-        std::vector<OutItem> kept;
+        strBuf.clear();
+        size_t keep = begin;
         for (size_t i = begin + 1; i < st.output.size(); ++i) {
-          if (st.output[i].kind == OutKind::Text) s += Access::str(st.output[i].text)->view();
-          else if (st.output[i].kind == OutKind::Tag) kept.push_back(st.output[i]);
+          if (st.output[i].kind == OutKind::Text) strBuf += Access::str(st.output[i].text)->view();
+          else if (st.output[i].kind == OutKind::Tag) st.output[keep++] = std::move(st.output[i]);
         }
-        st.output.resize(begin);
-        for (OutItem& o : kept) st.output.push_back(std::move(o));
+        st.output.resize(keep);
         --st.stringDepth;
         CurFrame().inExpr = true;
-        Push(Value::String(s));
+        Push(Value::String(strBuf));
         break;
       }
       case Op::Nop: break;
@@ -1072,7 +1112,7 @@ struct Story::Impl {
       case Op::SeqShuffle: {
         const int count = PopInt("a shuffle");
         const int seq = PopInt("a shuffle");
-        if (count <= 0) Throw("a shuffle of no elements");
+        if (count <= 0 || count > 100000) Throw("a shuffle of " + std::to_string(count) + " elements");
         if (seq < 0) Throw("a shuffle with a negative visit index");
         const int loop = seq / count, iter = seq % count;
         int64_t hash = 0;
@@ -1311,7 +1351,9 @@ struct Story::Impl {
     hasSnap = false;
     try {
       bool endsInNewline = false;
+      int steps = 0;
       do {
+        if (++steps > maxSteps) Throw("ran " + std::to_string(maxSteps) + " steps without finishing a line (an endless loop?)");
         endsInNewline = SingleStep();
       } while (!endsInNewline && CanContinueRaw());
       if (hasSnap) RestoreSnapshot();
@@ -1326,7 +1368,7 @@ struct Story::Impl {
         }
       }
       st.didSafeExit = false;
-    } catch (const InkError& e) {
+    } catch (const std::exception& e) {
       hasSnap = false;
       Fail(e.what());
     }
@@ -1337,13 +1379,22 @@ struct Story::Impl {
     BuildText(text);
     tags.clear();
     BuildTags(&tags);
+    if (!st.choices.empty() && st.choices.back().published) return;  // handed out already
     choices.clear();
-    for (const GenChoice& c : st.choices) {
+    // Once the story waits on its choices their texts are not needed inside any more.
+    const bool final = !CanContinueRaw();
+    for (GenChoice& c : st.choices) {
       if (c.invisible) continue;
       Choice pub;
-      pub.text = c.text;
+      if (final && !c.published) {
+        pub.text = std::move(c.text);
+        pub.tags = std::move(c.tags);
+        c.published = true;
+      } else if (!c.published) {
+        pub.text = c.text;
+        pub.tags = c.tags;
+      }
       pub.index = static_cast<int>(choices.size());
-      pub.tags = c.tags;
       const Target& t = prog.targets[c.target];
       pub.targetPath = prog.containers[t.container].path;
       if (t.index >= 0) pub.targetPath += (pub.targetPath.empty() ? "" : ".") + std::to_string(t.index);
@@ -1435,13 +1486,13 @@ bool Story::ChooseChoiceIndex(int index) {
   size_t k = 0;
   for (; k < m.st.choices.size(); ++k)
     if (!m.st.choices[k].invisible && ++seen == index) break;
-  Thread t = std::move(m.st.choices[k].thread);
+  Thread t = *m.st.choices[k].thread;
   const Target& target = m.prog.targets[m.st.choices[k].target];
   m.st.threads.clear();
   m.st.threads.push_back(std::move(t));
   try {
     m.ChoosePath({target.container, target.index}, true);
-  } catch (const InkError& e) {
+  } catch (const std::exception& e) {
     m.Fail(e.what());
   }
   m.choices.clear();
@@ -1459,7 +1510,7 @@ bool Story::ChoosePathString(std::string_view path) {
   m.st.threads.push_back(Impl::FreshThread());
   try {
     m.ChoosePath({t.container, t.index}, true);
-  } catch (const InkError& e) {
+  } catch (const std::exception& e) {
     m.Fail(e.what());
   }
   m.choices.clear();
@@ -1475,6 +1526,8 @@ void Story::SetStorySeed(int seed) {
   impl_->st.seed = seed;
   impl_->st.prevRandom = 0;
 }
+
+void Story::SetMaxStepsPerContinue(int steps) { impl_->maxSteps = std::max(1, steps); }
 
 void Story::BindExternalFunction(std::string_view name, ExternalFunction fn) {
   impl_->externals[std::string(name)] = std::move(fn);

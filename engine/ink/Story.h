@@ -74,6 +74,10 @@ class Story {
   int storySeed() const;
   void SetStorySeed(int seed);
 
+  // A Continue that runs this many steps without ending its line fails (endless loops in bad data).
+  // Default one million.
+  void SetMaxStepsPerContinue(int steps);
+
   // An external function the story declares (EXTERNAL name(...)). Unbound externals fall back to an
   // ink function of the same name where the story has one; otherwise calling one is an error.
   using ExternalFunction = std::function<Value(const std::vector<Value>& args)>;

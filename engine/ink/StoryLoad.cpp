@@ -41,7 +41,15 @@ struct Loader {
     return id;
   }
 
+  // A short description of bad content; never walks deep structures.
   static std::string Snippet(const json& j) {
+    if (j.is_array()) return "an array of " + std::to_string(j.size());
+    if (j.is_object()) {
+      std::string s = "an object {";
+      int n = 0;
+      for (auto it = j.begin(); it != j.end() && n < 3; ++it, ++n) s += (n ? ", \"" : "\"") + it.key() + "\"";
+      return s + (j.size() > 3 ? ", ...}" : "}");
+    }
     std::string s = j.dump();
     if (s.size() > 80) s = s.substr(0, 77) + "...";
     return s;
