@@ -85,6 +85,7 @@ struct State {
   std::vector<GenChoice> choices;
   Pointer diverted;
   bool didSafeExit = false;
+  uint64_t outVersion = 0;  // changes with every change to the output
 };
 
 // The minimal standard generator (Park and Miller), which the reference runtime's shuffles use.
@@ -182,6 +183,7 @@ struct Story::Impl {
   std::vector<Choice> choices;
   std::unordered_map<std::string, ExternalFunction> externals;
   int maxSteps = 1000000;
+  uint64_t checkedVersion = 0;  // output version NewlineChange last looked at
   Value newline = Value::String("\n");
   // Scratch buffers, kept to spare allocations.
   std::string raw, scratch, stepText, strBuf;
@@ -221,6 +223,7 @@ struct Story::Impl {
     st.threads.clear();
     st.threadCounter = 0;
     st.eval.clear();
+    ++st.outVersion;
     st.output.clear();
     st.stringDepth = 0;
     st.turnIndex = -1;
@@ -327,14 +330,19 @@ struct Story::Impl {
     }
     if (removeFrom < 0) return;
     auto first = st.output.begin() + removeFrom;
+    ++st.outVersion;
     st.output.erase(std::remove_if(first, st.output.end(), [](const OutItem& o) { return o.kind == OutKind::Text; }),
                     st.output.end());
   }
 
   void RemoveExistingGlue() {
     for (int i = static_cast<int>(st.output.size()) - 1; i >= 0; --i) {
-      if (st.output[i].kind == OutKind::Glue) st.output.erase(st.output.begin() + i);
-      else if (st.output[i].isControl()) break;
+      if (st.output[i].kind == OutKind::Glue) {
+        st.output.erase(st.output.begin() + i);
+        ++st.outVersion;
+      } else if (st.output[i].isControl()) {
+        break;
+      }
     }
   }
 
@@ -373,7 +381,10 @@ struct Story::Impl {
         if (OutputEndsInNewline() || !OutputContainsContent()) include = false;
       }
     }
-    if (include) st.output.push_back(OutItem{kind, v});
+    if (include) {
+      st.output.push_back(OutItem{kind, v});
+      ++st.outVersion;
+    }
   }
 
   // Text with newlines at its ends goes out as separate pieces, so that glue and line ends see them.
@@ -480,8 +491,9 @@ struct Story::Impl {
     for (int i = static_cast<int>(st.output.size()) - 1; i >= start; --i) {
       const OutItem& o = st.output[i];
       if (o.kind != OutKind::Text) continue;
-      if (o.cls() == kNewline || o.cls() == kInlineWhitespace) st.output.erase(st.output.begin() + i);
-      else break;
+      if (o.cls() != kNewline && o.cls() != kInlineWhitespace) break;
+      st.output.erase(st.output.begin() + i);
+      ++st.outVersion;
     }
   }
 
@@ -1056,6 +1068,7 @@ struct Story::Impl {
         break;
       }
       case Op::StrStart:
+        ++st.outVersion;
         st.output.push_back(OutItem{OutKind::BeginString, {}});
         ++st.stringDepth;
         CurFrame().inExpr = false;
@@ -1070,6 +1083,7 @@ struct Story::Impl {
           if (st.output[i].kind == OutKind::Text) strBuf += Access::str(st.output[i].text)->view();
           else if (st.output[i].kind == OutKind::Tag) st.output[keep++] = std::move(st.output[i]);
         }
+        ++st.outVersion;
         st.output.resize(keep);
         --st.stringDepth;
         CurFrame().inExpr = true;
@@ -1195,6 +1209,7 @@ struct Story::Impl {
           raw.clear();
           for (size_t i = begin + 1; i < st.output.size(); ++i)
             if (st.output[i].kind == OutKind::Text) raw += Access::str(st.output[i].text)->view();
+          ++st.outVersion;
           st.output.resize(begin);
           CleanWhitespace(raw, scratch);
           Push(Access::Adopt(ValueType::Tag, StrRep::Make(scratch)));
@@ -1298,6 +1313,8 @@ struct Story::Impl {
   enum class Change { None, Extended, Removed };
 
   Change NewlineChange() {
+    if (st.outVersion == checkedVersion) return Change::None;
+    checkedVersion = st.outVersion;
     BuildText(stepText);
     const int curTags = BuildTags(nullptr);
     const std::string& prev = snapText;
@@ -1314,6 +1331,7 @@ struct Story::Impl {
     snap = st;
     BuildText(snapText);
     snapTags = BuildTags(nullptr);
+    checkedVersion = st.outVersion;
     hasSnap = true;
   }
   void RestoreSnapshot() {
@@ -1346,6 +1364,7 @@ struct Story::Impl {
 
   void ContinueInternal() {
     st.didSafeExit = false;
+    ++st.outVersion;
     st.output.clear();
     st.stringDepth = 0;
     hasSnap = false;
@@ -1410,6 +1429,7 @@ struct Story::Impl {
     if (hasError) return;
     SetCurPointer(start);
     Cur().prev = {};
+    ++st.outVersion;
     st.output.clear();
     text.clear();
     tags.clear();
