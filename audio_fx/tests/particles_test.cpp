@@ -12,7 +12,7 @@
 #include "audio_fx/ParticleEffectPlayer.h"
 #include "audio_fx/ParticlePairToggle.h"
 #include "audio_fx/TimedParticleEffect.h"
-#include "characters/PlayerController.h"
+#include "characters/doubles/PlayerControllerDouble.h"
 #include "core/CoreTypes.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
@@ -30,18 +30,7 @@ using engine::Vector3;
 
 namespace {
 
-class ParticlesTestPlayer : public PlayerController {
- public:
-  void SetFacing(const Vector3&) override {}
-  void StartRunning() override {}
-  void StopRunning() override {}
-  IPlayerCombat* Combat() override { return nullptr; }
-  int State() const override { return 4; }
-  void Interact() override {}
-  void PlayActionA() override {}
-  void RequestInventory() override {}
-  void OpenPanelOne() override {}
-};
+class ParticlesTestPlayer : public doubles::PlayerControllerDouble {};
 
 class ParticlesTest : public ::testing::Test {
  protected:

@@ -11,31 +11,39 @@ AttackBehaviour::AttackBehaviour(IAttackAnimator* animator, IAttackListener* lis
                                  const AttackDefinition* settings, std::shared_ptr<ICooldown> cooldown)
     : animator_(animator), listener_(listener), settings_(settings), cooldown_(std::move(cooldown)) {
   if (!Require("Init")) return;
-  cooldown_->SetDuration(settings_->AttackInterval);
+  this->cooldown()->SetDuration(settings_->AttackInterval);
+}
+
+AttackBehaviour::AttackBehaviour(IAttackAnimator* animator, IAttackListener* listener,
+                                 const AttackDefinition* settings, ICooldown* cooldownComponent)
+    : animator_(animator), listener_(listener), settings_(settings), cooldownComponent_(cooldownComponent) {
+  if (!Require("Init")) return;
+  cooldown()->SetDuration(settings_->AttackInterval);
 }
 
 bool AttackBehaviour::Require(const char* step) const {
-  if (settings_ && cooldown_) return true;
+  if (settings_ && cooldown()) return true;
   engine::Debug::LogError(std::string("AttackBehaviour.") + step + ": no " + (settings_ ? "cooldown" : "attack settings"));
   return false;
 }
 
 bool AttackBehaviour::IsReady() const {
-  if (!cooldown_) {
+  ICooldown* c = cooldown();
+  if (!c) {
     engine::Debug::LogError("AttackBehaviour.IsReady: no cooldown");
     return false;
   }
-  return cooldown_->IsReady();
+  return c->IsReady();
 }
 
 void AttackBehaviour::ReduceCooldownPercent(float p) {
   if (!Require("ReduceCooldownPercent")) return;
-  cooldown_->Reduce(p / 100.f * settings_->AttackInterval);
+  cooldown()->Reduce(p / 100.f * settings_->AttackInterval);
 }
 
 void AttackBehaviour::NotifyAttack() {
   if (!Require("NotifyAttack")) return;
-  cooldown_->Restart();
+  cooldown()->Restart();
   if (IAttackAnimator* a = animator_.get()) a->PlayAttack();
   if (IAttackListener* l = listener_.get()) l->OnAttack(settings_->AttackType());
   if (attackDone_) attackDone_();

@@ -46,6 +46,9 @@ class AttackBehaviour : public IAttackBehaviour {
   // shared with whoever made it (the combatant may keep it across behaviours).
   AttackBehaviour(IAttackAnimator* animator, IAttackListener* listener, const AttackDefinition* settings,
                   std::shared_ptr<ICooldown> cooldown);
+  // A cooldown component (the HUD countdown): held weakly, so a destroyed one counts as missing.
+  AttackBehaviour(IAttackAnimator* animator, IAttackListener* listener, const AttackDefinition* settings,
+                  ICooldown* cooldownComponent);
   ~AttackBehaviour() override = default;
 
   bool IsReady() const;
@@ -56,7 +59,7 @@ class AttackBehaviour : public IAttackBehaviour {
   void SetAttackDone(std::function<void()> callback) override { attackDone_ = std::move(callback); }
 
   const AttackDefinition* settings() const { return settings_.get(); }
-  ICooldown* cooldown() const { return cooldown_.get(); }
+  ICooldown* cooldown() const { return cooldown_ ? cooldown_.get() : cooldownComponent_.get(); }
 
  protected:
   // The subclasses call it when an attack is carried out: restarts the cooldown, cues the
@@ -70,6 +73,7 @@ class AttackBehaviour : public IAttackBehaviour {
   engine::Ref<IAttackListener> listener_;
   engine::Ref<const AttackDefinition> settings_;
   std::shared_ptr<ICooldown> cooldown_;
+  engine::Ref<ICooldown> cooldownComponent_;
   std::function<void()> attackDone_;
 };
 

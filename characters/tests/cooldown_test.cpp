@@ -118,7 +118,7 @@ TEST_F(CooldownTest, ReducingTheCooldownTakesItsShareOfTheIntervalEachTime) {
 
 TEST_F(CooldownTest, ABehaviourWithoutSettingsOrCooldownReportsAndDoesNothing) {
   auto* weapon = engine::ScriptableObject::CreateInstance<WeaponAttackDefinition>();
-  TestBehaviour noCooldown(nullptr, nullptr, weapon, nullptr);
+  TestBehaviour noCooldown(nullptr, nullptr, weapon, std::shared_ptr<ICooldown>{});
   TestBehaviour noSettings(nullptr, nullptr, nullptr, std::make_shared<Cooldown>());
   EXPECT_FALSE(noCooldown.IsReady());
   noSettings.PerformAttack(nullptr);
