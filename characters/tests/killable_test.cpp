@@ -7,7 +7,9 @@
 #include "characters/combat/HealthDamageReceiver.h"
 #include "characters/player/KillableCharacter.h"
 #include "characters/tests/characters_fixture.h"
+#include "core/GameEvents.h"
 #include "core/GameServices.h"
+#include "core/QuestFailureResponder.h"
 #include "core/TargetRegistryService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/LayerMask.h"
@@ -100,6 +102,26 @@ TEST_F(KillableTest, DeathThroughTheCharacterDeathContractTakesTheSamePath) {
     EXPECT_EQ(static_cast<int>(c->body->constraints()), 122);
     EXPECT_EQ(c->gameObject()->layer(), LayerMask::NameToLayer("Dead"));
   }
+}
+
+class Shrug : public engine::MonoBehaviour, public ICharacterReaction {
+ public:
+  int reactions = 0;
+  void React() override { ++reactions; }
+};
+
+TEST_F(KillableTest, AFailedRequiredQuestTakesTheCharacterOutWithAttackType68) {
+  TestCharacter* c = Character();
+  world.Frames(1);
+  auto* responder = c->gameObject()->AddComponent<QuestFailureResponder>();
+  auto* shrug = c->gameObject()->AddComponent<Shrug>();
+  responder->set_character(c);
+  responder->set_reaction(shrug);
+  GameEvents::LevelFailed.Raise(GameEvents::RequiredQuestFailedReason());
+  EXPECT_EQ(c->deaths, std::vector<int>{68});
+  EXPECT_FALSE(c->IsAlive());
+  EXPECT_EQ(c->gameObject()->layer(), LayerMask::NameToLayer("Dead"));
+  EXPECT_EQ(shrug->reactions, 1);
 }
 
 TEST_F(KillableTest, WithoutABodyTheCharacterIsDeadButKeepsItsLayerAndTheErrorIsLogged) {
