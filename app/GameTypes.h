@@ -2,7 +2,7 @@
 
 namespace app {
 
-// Registers every game subsystem's types and load hooks.
+// Loads the project's layer table and registers every game subsystem's types and load hooks.
 void RegisterGameTypes();
 
 }  // namespace app

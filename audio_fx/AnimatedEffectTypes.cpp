@@ -14,14 +14,11 @@
 #include "audio_fx/TimedLayerSwitch.h"
 #include "audio_fx/TypewriterText.h"
 #include "engine/core/TypeRegistry.h"
-#include "world/objects/RandomRecipientPicker.h"
 
 namespace game {
 
 void RegisterAnimatedEffectTypes() {
   using engine::TypeRegistry;
-  // The drop ring's shared table lives with the level objects, which have no registration of their own yet.
-  TypeRegistry::Register<RandomRecipientPicker>("RandomRecipientPicker");
   TypeRegistry::Register<DropRingSpawner>("DropRingSpawner");
   TypeRegistry::Register<BlendShapeAnimator>("BlendShapeAnimator");
   TypeRegistry::Register<ConstantRotator>("ConstantRotator");

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "audio_fx/DiscoveryItemSounds.h"
-#include "characters/PlayerController.h"
+#include "characters/PlayerInstance.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
@@ -35,7 +35,7 @@ void AttachedParticleToggler::Start() {
 }
 
 bool AttachedParticleToggler::IsPlayerNear() const {
-  const PlayerController* player = PlayerController::GetInstance();
+  const engine::Component* player = PlayerInstance::Component();
   if (!player) return false;
   const engine::Vector3 d = transform()->position() - player->transform()->position();
   return d.sqrMagnitude() <= radius_ * radius_;
@@ -43,7 +43,7 @@ bool AttachedParticleToggler::IsPlayerNear() const {
 
 void AttachedParticleToggler::Update() {
   if (engine::Time::frameCount() % kCheckEveryFrames != 0) return;
-  if (!PlayerController::GetInstance()) return;  // no player in this level (yet): no pass
+  if (!PlayerInstance::Component()) return;  // no player in this level (yet): no pass
   const bool nearNow = IsPlayerNear();
   if (nearNow == near_) return;
   near_ = nearNow;

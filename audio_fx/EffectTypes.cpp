@@ -15,7 +15,6 @@
 #include "audio_fx/TimedMarkerEffect.h"
 #include "audio_fx/TimedParticleEffect.h"
 #include "engine/core/TypeRegistry.h"
-#include "world/items/DiscoveryItem.h"
 
 namespace game {
 
@@ -35,7 +34,6 @@ void RegisterEffectTypes() {
   engine::TypeRegistry::Register<MeshFrameAnimator>("MeshFrameAnimator");
   engine::TypeRegistry::Register<DamageNumberSpawner>("DamageNumberSpawner");
   engine::TypeRegistry::Register<DamageNumberLabel>("DamageNumberLabel");
-  engine::TypeRegistry::Register<DiscoveryItem>("DiscoveryItem");
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <any>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -23,6 +24,18 @@ class KindListRegistry {
   // A record of another type registers nothing.
   void Register(const std::any& record) {
     if (const Record* r = std::any_cast<Record>(&record)) Register(*r);
+  }
+
+  // Removes every record of any kind that the predicate accepts; answers how many went.
+  template <class Pred>
+  size_t UnregisterIf(Pred pred) {
+    size_t removed = 0;
+    for (auto& [kind, list] : map_) {
+      const size_t before = list.size();
+      std::erase_if(list, pred);
+      removed += before - list.size();
+    }
+    return removed;
   }
 
   // The list of a kind, or null when none was registered.

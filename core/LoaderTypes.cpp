@@ -1,4 +1,6 @@
-// Registers the scene loader and the level's target registry, and installs the registry as a service.
+// Registers the scene loader and the level's target and character registries, and installs the
+// target registry as a service.
+#include "core/CharacterRegistry.h"
 #include "core/CoreTypes.h"
 #include "core/GameServices.h"
 #include "core/SceneLoader.h"
@@ -10,6 +12,7 @@ namespace game {
 void RegisterLoaderTypes() {
   engine::TypeRegistry::Register<SceneLoader>("SceneLoader");
   engine::TypeRegistry::Register<DictionaryCacheComponent>("DictionaryCacheComponent");
+  engine::TypeRegistry::Register<CharacterRegistry>("CharacterRegistry");
   GameServices::Install(GameServiceId::TargetRegistry, [] {
     return static_cast<IGameService*>(Singleton<DictionaryCacheComponent, TargetRegistryService>::Instance());
   });

@@ -1,6 +1,6 @@
 #pragma once
 // Occluder fading towards the player: every frame (after the camera moved, in LateUpdate) one pass of
-// CameraOcclusionFader with the object of the level's player (PlayerController::GetInstance) as the
+// CameraOcclusionFader with the object of the level's player (PlayerInstance, which PlayerController fills) as the
 // target. While there is no player the pass is skipped, quietly: a level may have none yet.
 #include "engine/core/TypeRegistry.h"
 #include "input_camera/CameraOcclusionFader.h"

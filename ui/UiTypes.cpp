@@ -9,6 +9,7 @@
 #include "persistence/PrefsStore.h"
 #include "persistence/UserSettingsStore.h"
 #include "ui/ConsentDialog.h"
+#include "ui/CountdownTimerView.h"
 #include "ui/InGameMessageView.h"
 #include "ui/LocalizationManager.h"
 #include "ui/TextNoticePanel.h"
@@ -26,6 +27,7 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<UiPanelBootstrap>("UiPanelBootstrap");
     engine::TypeRegistry::Register<TextNoticePanel>("TextNoticePanel");
     engine::TypeRegistry::Register<ConsentDialog>("ConsentDialog");
+    engine::TypeRegistry::Register<CountdownTimerView>("CountdownTimerView");
     engine::TypeRegistry::Register<InGameMessageView>("InGameMessageView");
     engine::TypeRegistry::Register<UiToggleButton>("UiToggleButton");
     engine::TypeRegistry::Register<LocalizationManager>("LocalizationManager");

@@ -12,7 +12,7 @@
 #include "audio_fx/ParticleEffectPlayer.h"
 #include "audio_fx/ParticlePairToggle.h"
 #include "audio_fx/TimedParticleEffect.h"
-#include "characters/tests/idle_player_controller.h"
+#include "characters/doubles/PlayerControllerDouble.h"
 #include "core/CoreTypes.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
@@ -30,7 +30,7 @@ using engine::Vector3;
 
 namespace {
 
-using ParticlesTestPlayer = game::test::IdlePlayerController;
+class ParticlesTestPlayer : public doubles::PlayerControllerDouble {};
 
 class ParticlesTest : public ::testing::Test {
  protected:

@@ -12,7 +12,7 @@
 
 #include "audio_fx/AudioTypes.h"
 #include "audio_fx/SoundPlayer.h"
-#include "characters/ICombatant.h"
+#include "characters/doubles/CombatantDouble.h"
 #include "core/CoreTypes.h"
 #include "core/GameEvents.h"
 #include "engine/audio/AudioClip.h"
@@ -26,10 +26,9 @@
 namespace game::soundset_test {
 
 // A character whose life the test switches.
-class FakeCombatant : public engine::MonoBehaviour, public ICombatant {
+class FakeCombatant : public doubles::CombatantDouble {
  public:
   bool IsAlive() const override { return alive; }
-  GroupMemberIdentity Identity() const override { return 0; }
   bool alive = true;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/doubles/CombatantDouble.h"
 #include "core/CoreTypes.h"
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
@@ -148,7 +149,8 @@ TEST_F(LevelStartTest, DestroyClearsTheTargetRegistryAndResetsTheRenderScale) {
   ASSERT_NE(registry, nullptr);
   world_.LoadScene(kLevelScene, "Level_1", 4);
   world_.Frames(1);
-  registry->Register("door", world_.Spawn("Door"));
+  engine::GameObject* character = world_.Spawn("Monster");
+  registry->Register(character, character->AddComponent<doubles::CombatantDouble>());
   pipeline->set_renderScale(0.5f);
   engine::Object::Destroy(GameManager::Instance()->gameObject());
   world_.Frames(1);

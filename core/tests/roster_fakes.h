@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/doubles/CombatantDouble.h"
 #include "core/AnalyticsSwitches.h"
 #include "core/CharacterContracts.h"
 #include "core/QuestJournalService.h"
@@ -52,10 +53,9 @@ class TestFriend : public engine::MonoBehaviour, public INpcFriend {
   }
 };
 
-class TestCombatant : public engine::MonoBehaviour, public ICombatant {
+class TestCombatant : public doubles::CombatantDouble {
  public:
   int identity = 0;
-  bool IsAlive() const override { return true; }
   GroupMemberIdentity Identity() const override { return identity; }
 };
 

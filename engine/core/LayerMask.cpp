@@ -1,6 +1,12 @@
 #include "engine/core/LayerMask.h"
 
+#include <optional>
 #include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Debug.h"
 
 #include "engine/math/Mathf.h"
 
@@ -68,5 +74,49 @@ bool LayerMask::SetLayerName(int layer, std::string name) {
 }
 
 void LayerMask::ResetLayerNames() { Table() = DefaultNames(); }
+
+bool LayerMask::LoadLayerTable(const std::string& relativePath) {
+  const std::string where = "Layer table '" + relativePath + "'";
+  std::optional<std::string> text = AssetDatabase::ReadText(relativePath);
+  if (!text) {
+    Debug::LogError(where + " cannot be read");
+    return false;
+  }
+  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("layers") || !doc["layers"].is_array()) {
+    Debug::LogError(where + " is malformed (expected {\"layers\": [...]})");
+    return false;
+  }
+  std::array<std::string, 32> names;
+  for (const nlohmann::json& entry : doc["layers"]) {
+    if (!entry.is_object() || !entry.contains("index") || !entry["index"].is_number_integer() ||
+        !entry.contains("name") || !entry["name"].is_string()) {
+      Debug::LogError(where + ": every entry needs an integer \"index\" and a text \"name\"");
+      return false;
+    }
+    const int index = entry["index"].get<int>();
+    const std::string name = entry["name"].get<std::string>();
+    if (index < 0 || index >= 32) {
+      Debug::LogError(where + ": layer " + std::to_string(index) + " is outside 0..31");
+      return false;
+    }
+    if (name.empty()) {
+      Debug::LogError(where + ": layer " + std::to_string(index) + " has an empty name");
+      return false;
+    }
+    if (!names[index].empty()) {
+      Debug::LogError(where + ": layer " + std::to_string(index) + " is named twice");
+      return false;
+    }
+    for (const std::string& other : names)
+      if (other == name) {
+        Debug::LogError(where + ": the name '" + name + "' is given to two layers");
+        return false;
+      }
+    names[index] = name;
+  }
+  Table() = names;
+  return true;
+}
 
 }  // namespace engine

@@ -36,6 +36,11 @@ struct LayerMask {
   // False (and reported) for a layer outside 0..31.
   static bool SetLayerName(int layer, std::string name);
   static void ResetLayerNames();
+  // Reads the project's table from a file under the assets folder:
+  //   {"layers": [{"index": 8, "name": "Player"}, ...]}  (layers left out stay unnamed)
+  // A missing or malformed file, an index outside 0..31, an empty name or a name or index given
+  // twice is logged as an error and leaves the current table as it was (false).
+  static bool LoadLayerTable(const std::string& relativePath = "layers.json");
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/pathfinding/AstarPath.h"
+#include "engine/pathfinding/AIPath.h"
 
 #include <algorithm>
 
@@ -46,6 +47,15 @@ void AstarPath::OnDestroy() {
   if (active_.get() == this) active_ = nullptr;
 }
 
-void RegisterPathfindingTypes() { TypeRegistry::Register<AstarPath>("AstarPath"); }
+void AIPath::Serialize(Archive& a) {
+  a("maxSpeed", maxSpeed);
+  a("canMove", canMove);
+  a("isStopped", isStopped);
+}
+
+void RegisterPathfindingTypes() {
+  TypeRegistry::Register<AstarPath>("AstarPath");
+  TypeRegistry::Register<AIPath>("AIPath");
+}
 
 }  // namespace engine

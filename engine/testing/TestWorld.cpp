@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Archive.h"
+#include "engine/core/LayerMask.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/math/Random.h"
 
@@ -39,6 +40,7 @@ TestWorld::TestWorld() {
 
 TestWorld::~TestWorld() {
   World::Reset();
+  if (projectLayers_) LayerMask::ResetLayerNames();
   PlayerPrefs::Reload();
   Application::SetAssetsPath(previousAssets_);
   Application::set_targetFrameRate(-1);
@@ -47,6 +49,15 @@ TestWorld::~TestWorld() {
   std::error_code ec;
   fs::remove_all(data_, ec);
   if (!assets_.empty()) fs::remove_all(assets_, ec);
+}
+
+bool TestWorld::UseProjectLayers() {
+  const std::string current = Application::assetsPath();
+  Application::SetAssetsPath(previousAssets_);
+  const bool loaded = LayerMask::LoadLayerTable();
+  Application::SetAssetsPath(current);
+  projectLayers_ = projectLayers_ || loaded;
+  return loaded;
 }
 
 Scene TestWorld::LoadScene(std::string_view json, std::string name, int buildIndex, LoadSceneMode mode) {

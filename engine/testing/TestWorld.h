@@ -36,6 +36,9 @@ class TestWorld {
   void UseTempAssets();
   void WriteAsset(const std::string& relativePath, std::string_view text);
   void WriteData(const std::string& relativePath, std::string_view text);
+  // Loads the project's layer table (layers.json of the assets folder the test started with); the
+  // engine's built-in names come back when the world goes. False when the table does not load.
+  bool UseProjectLayers();
 
   const std::filesystem::path& dataFolder() const { return data_; }
   const std::filesystem::path& assetsFolder() const { return assets_; }
@@ -45,6 +48,7 @@ class TestWorld {
   std::filesystem::path data_;
   std::filesystem::path assets_;
   std::string previousAssets_;
+  bool projectLayers_ = false;
   std::unique_ptr<LogCapture> log_;
 };
 

@@ -17,7 +17,7 @@
 #include "core/ServiceLocator.h"
 #include "engine/core/Application.h"
 #include "engine/core/MonoBehaviour.h"
-#include "world/items/PlayerService.h"
+#include "world/doubles/PlayerServiceDouble.h"
 
 namespace game::handler_test {
 
@@ -90,10 +90,9 @@ class RecordingWeapon : public engine::MonoBehaviour, public IPlayerCombat, publ
   int attackDoneClears = 0;
 };
 
-class FakePlayers : public PlayerService {
+class FakePlayers : public doubles::PlayerServiceDouble {
  public:
   bool CanThrow() override { return gate; }
-  SavedItemState Snapshot() override { return {}; }
   bool gate = true;
   static FakePlayers& It() {
     static FakePlayers players;

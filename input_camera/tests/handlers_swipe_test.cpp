@@ -8,7 +8,7 @@
 #include "engine/testing/TestWorld.h"
 #include "input_camera/SwipeDirections.h"
 #include "input_camera/SwipeGestureInput.h"
-#include "world/items/PlayerService.h"
+#include "world/doubles/PlayerServiceDouble.h"
 
 namespace game {
 namespace {
@@ -50,10 +50,9 @@ TEST(SwipeDirectionSets, TypeSixHasNoDirections) {
   EXPECT_EQ(SwipeDirections::Create(-4).size(), 4u);
 }
 
-class FakePlayers : public PlayerService {
+class FakePlayers : public doubles::PlayerServiceDouble {
  public:
   bool CanThrow() override { return gate; }
-  SavedItemState Snapshot() override { return {}; }
   bool gate = true;
   static FakePlayers& It() {
     static FakePlayers players;

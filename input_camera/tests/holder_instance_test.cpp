@@ -1,5 +1,6 @@
 // The holder's instance and its awaited lookup, object selection, the swipe-driven set and the
 // player's static accessor.
+#include "characters/PlayerInstance.h"
 #include "engine/ui/Selectable.h"
 #include "input_camera/SwipeMoveHandler.h"
 #include "input_camera/tests/holder_test_support.h"
@@ -126,13 +127,13 @@ TEST_F(HolderInstance, SwipeSetWithoutHolderIsLoggedAndIdle) {
   set.Dispose();
 }
 
-TEST_F(HolderInstance, PlayerControllerInstanceFollowsThePlayersLife) {
-  EXPECT_EQ(PlayerController::GetInstance(), nullptr);
+TEST_F(HolderInstance, ThePlayerInstanceFollowsThePlayersLife) {
+  EXPECT_EQ(PlayerInstance::Controller(), nullptr);
   auto* player = world.Add<RecordingPlayer>("Player");
-  EXPECT_EQ(PlayerController::GetInstance(), player);
+  EXPECT_EQ(PlayerInstance::Controller(), player);
   engine::Object::Destroy(player->gameObject());
   world.Frames(1);
-  EXPECT_EQ(PlayerController::GetInstance(), nullptr);
+  EXPECT_EQ(PlayerInstance::Controller(), nullptr);
 }
 
 }  // namespace

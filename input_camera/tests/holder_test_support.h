@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "characters/PlayerController.h"
+#include "characters/doubles/PlayerControllerDouble.h"
 #include "core/GameEvents.h"
 #include "engine/core/Assets.h"
 #include "engine/input/InputSystem.h"
@@ -18,7 +18,7 @@
 namespace game::test {
 
 // A player that writes every call into a log.
-class RecordingPlayer : public PlayerController {
+class RecordingPlayer : public doubles::PlayerControllerDouble {
  public:
   std::vector<std::string> calls;
   engine::Vector3 facing;
@@ -30,7 +30,6 @@ class RecordingPlayer : public PlayerController {
   }
   void StartRunning() override { calls.push_back("StartRunning"); }
   void StopRunning() override { calls.push_back("StopRunning"); }
-  IPlayerCombat* Combat() override { return nullptr; }
   int State() const override { return state; }
   void Interact() override { calls.push_back("Interact"); }
   void PlayActionA() override { calls.push_back("PlayActionA"); }

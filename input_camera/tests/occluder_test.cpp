@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "characters/tests/idle_player_controller.h"
+#include "characters/doubles/PlayerControllerDouble.h"
 #include "engine/core/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
@@ -45,7 +45,7 @@ class OccluderTest : public ::testing::Test {
     standard = Shader::Find("Standard");
     g_player = world.Spawn("Player");
     g_player->AddComponent<engine::SphereCollider>()->set_radius(0.5f);  // default layer: never an occluder
-    g_player->AddComponent<game::test::IdlePlayerController>();            // the level's player from now on
+    g_player->AddComponent<game::doubles::PlayerControllerDouble>();            // the level's player from now on
   }
   void TearDown() override {
     LayerMask::ResetLayerNames();
@@ -266,7 +266,7 @@ TEST_F(OccluderTest, WithoutAPlayerThePassIsSkippedQuietlyUntilOneComes) {
   EXPECT_EQ(world.log().Count(LogType::Error), 0);
 
   GameObject* player = world.Spawn("Player");  // the player arrives, behind the wall
-  player->AddComponent<game::test::IdlePlayerController>();
+  player->AddComponent<game::doubles::PlayerControllerDouble>();
   world.Frames(2);
   EXPECT_TRUE(fader->faded());
   engine::Object::Destroy(player);  // and goes: the pass stops again, with nothing logged

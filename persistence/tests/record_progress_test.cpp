@@ -5,7 +5,7 @@
 #include "persistence/ProgressRecordController.h"
 #include "persistence/SaveGameStore.h"
 #include "record_fixture.h"
-#include "world/items/PlayerService.h"
+#include "world/doubles/PlayerServiceDouble.h"
 
 using namespace game;
 using namespace game::record_test;
@@ -14,10 +14,9 @@ using engine::LogType;
 
 namespace {
 
-class FakePlayers : public PlayerService {
+class FakePlayers : public doubles::PlayerServiceDouble {
  public:
   SavedItemState state = FullInventory();
-  bool CanThrow() override { return false; }
   SavedItemState Snapshot() override { return state; }
 };
 
