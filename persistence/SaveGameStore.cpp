@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/core/Debug.h"
-#include "engine/core/JsonUtility.h"
 #include "engine/core/World.h"
 
 namespace game {
@@ -29,23 +28,32 @@ std::shared_ptr<SaveGameData>& SaveGameStore::current() {
 std::shared_ptr<SaveGameData> SaveGameStore::Current() { return current(); }
 
 void SaveGameStore::Load() {
-  std::optional<std::string> text = store_ ? store_->GetString(SaveKey::SaveGame) : std::nullopt;
-  if (!text) {
+  SaveGameData parsed;
+  std::string problem;
+  const ISaveStore::RecordRead read =
+      store_ ? store_->ReadRecord(SaveKey::SaveGame, parsed, problem) : ISaveStore::RecordRead::Absent;
+  if (read == ISaveStore::RecordRead::Absent) {
     current() = std::make_shared<SaveGameData>(SaveGameData::NewGame());
     return;
   }
-  std::optional<SaveGameData> parsed = engine::JsonUtility::TryFromJson<SaveGameData>(*text);
-  if (!parsed) {
+  // The stored progress is copied aside before anything can be saved over it.
+  if (read == ISaveStore::RecordRead::Unreadable) {
     engine::Debug::LogError(std::string(kWho) + ": the stored save game cannot be read; starting from a new game");
+    store_->KeepAside(SaveKey::SaveGame, problem);
     current() = std::make_shared<SaveGameData>(SaveGameData::NewGame());
     return;
   }
-  if (parsed->Records.empty()) {
+  if (parsed.Records.empty()) {
     engine::Debug::LogError(std::string(kWho) + ": the stored save game holds no level record; starting from a new game");
+    store_->KeepAside(SaveKey::SaveGame, problem.empty() ? std::string("holds no level record") : problem);
     current() = std::make_shared<SaveGameData>(SaveGameData::NewGame());
     return;
   }
-  current() = std::make_shared<SaveGameData>(std::move(*parsed));
+  if (read == ISaveStore::RecordRead::Partly) {
+    engine::Debug::LogError(std::string(kWho) + ": the stored save game is partly unreadable; playing on with what reads");
+    store_->KeepAside(SaveKey::SaveGame, problem);
+  }
+  current() = std::make_shared<SaveGameData>(std::move(parsed));
 }
 
 std::shared_ptr<SaveGameData> SaveGameStore::GetData() {

@@ -14,7 +14,8 @@ class SaveGameStore : public ISaveGameProvider {
   explicit SaveGameStore(ISaveStore* store);
 
   // Reads the stored save game. Nothing stored, an unreadable text or an empty history gives the
-  // new-game history (the last two with an error logged; the stored text stays until the next Save).
+  // new-game history; members that do not read keep their defaults. Whatever did not read is logged
+  // and its stored text kept aside (ISaveStore::KeepAside) before a Save can replace it.
   void Load();
   // The shared history; null before the first Load.
   static std::shared_ptr<SaveGameData> Current();

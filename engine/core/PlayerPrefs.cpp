@@ -166,7 +166,7 @@ std::unique_lock<std::mutex> LockLoaded() {
       if (p.loaded) continue;
       generation = p.generation;
     }
-    const fs::path file = fs::path(Application::persistentDataPath()) / "prefs.json";
+    const fs::path file = PlayerPrefs::FilePath();
     Loaded loaded = ReadPrefs(file);
     std::unique_lock lock(p.mutex);
     if (p.loaded) return lock;
@@ -289,6 +289,8 @@ bool PlayerPrefs::Save() {
   if (p.generation == generation) p.dirty = true;
   return false;
 }
+
+std::string PlayerPrefs::FilePath() { return (fs::path(Application::persistentDataPath()) / "prefs.json").string(); }
 
 void PlayerPrefs::Reload() {
   Prefs& p = prefs();

@@ -24,6 +24,8 @@ class PlayerPrefs {
   // Writes the file atomically when something changed. False (logged) when the write failed;
   // the changes stay pending for the next Save.
   static bool Save();
+  // The file of the current data folder.
+  static std::string FilePath();
   // Forgets the in-memory state, unsaved changes included; the next use reads the file again.
   static void Reload();
 };
