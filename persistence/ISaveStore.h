@@ -40,6 +40,9 @@ class ISaveStore {
   virtual std::optional<std::string> GetString(SaveKey key, bool decrypt = false) = 0;
   // 6. Writes the player preferences to disk at once.
   virtual void Flush() = 0;
+  // Like Flush, but the file is written off the main thread; it lands before any later flush,
+  // preferences reload or the application's end.
+  virtual void FlushInBackground() { Flush(); }
   // 7. At once.
   virtual void DeleteKey(SaveKey key) = 0;
   // 8. Without a keep list every entry goes; with one, every save key not in it.

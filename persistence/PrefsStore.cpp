@@ -153,6 +153,11 @@ void PrefsStore::Flush() {
   engine::PlayerPrefs::Save();  // a failed write is logged there and retried by the next save
 }
 
+void PrefsStore::FlushInBackground() {
+  ApplyQueuedWrites();
+  engine::PlayerPrefs::SaveInBackground();
+}
+
 void PrefsStore::DeleteKey(SaveKey key) {
   ApplyQueuedWrites();
   engine::PlayerPrefs::DeleteKey(SaveKeyName(key));

@@ -34,6 +34,7 @@ class PrefsStore : public Singleton<PrefsStore, ISaveStore>, public ISaveStore {
   std::optional<std::string> GetString(SaveKey key, bool decrypt = false) override;
   // Main thread, like the three below.
   void Flush() override;
+  void FlushInBackground() override;
   void DeleteKey(SaveKey key) override;
   void DeleteAll(const std::vector<SaveKey>* keep) override;
   using ISaveStore::DeleteAll;

@@ -27,6 +27,16 @@ std::shared_ptr<SaveGameData>& SaveGameStore::current() {
 
 std::shared_ptr<SaveGameData> SaveGameStore::Current() { return current(); }
 
+SaveGameData::TextCache& SaveGameStore::textCache() {
+  static SaveGameData::TextCache cache;
+  static const bool armed = [] {
+    engine::World::OnReset([] { textCache().records.clear(); });
+    return true;
+  }();
+  (void)armed;
+  return cache;
+}
+
 void SaveGameStore::Load() {
   SaveGameData parsed;
   std::string problem;
@@ -70,8 +80,8 @@ void SaveGameStore::Save() {
     engine::Debug::LogError(std::string(kWho) + ".Save: the save store is missing; nothing is stored");
     return;
   }
-  store_->Save(SaveKey::SaveGame, *current());
-  store_->Flush();
+  store_->SetString(SaveKey::SaveGame, current()->ToJson(textCache()));
+  store_->FlushInBackground();
 }
 
 std::optional<SavedItemState> SaveGameStore::GetInventorySnapshot() {

@@ -22,7 +22,7 @@ class SaveGameStore : public ISaveGameProvider {
 
   // Loads first when nothing is loaded yet.
   std::shared_ptr<SaveGameData> GetData() override;
-  // Stores the history and flushes, so a finished level reaches disk at once. Refused (logged)
+  // Stores the history and has the file written at once, off the main thread. Refused (logged)
   // when nothing is loaded: it would wipe the stored save game.
   void Save() override;
   std::optional<SavedItemState> GetInventorySnapshot() override;
@@ -30,6 +30,8 @@ class SaveGameStore : public ISaveGameProvider {
 
  private:
   static std::shared_ptr<SaveGameData>& current();
+  // The texts of the records last saved: a save writes only the records that changed.
+  static SaveGameData::TextCache& textCache();
   ISaveStore* store_;
 };
 

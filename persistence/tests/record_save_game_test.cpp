@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "persistence/SaveGameData.h"
@@ -203,6 +205,35 @@ TEST_F(SaveGameStoreTest, WhenNoCopyCanBeKeptTheStoredSaveGameIsNotWrittenOver) 
   EXPECT_TRUE(world.log().Contains(LogType::Error, "not written"));
   EXPECT_TRUE(KeptAside(SaveKey::SaveGame).empty());
   EXPECT_EQ(OnDisk(SaveKey::SaveGame), "not json at all");
+}
+
+// A save rewrites only the records that changed: whatever changed between saves, the stored text
+// is the history's full JSON.
+TEST_F(SaveGameStoreTest, EverySavedTextIsTheWholeHistoryWhateverChangedBetweenSaves) {
+  store->SetString(SaveKey::SaveGame, JsonUtility::ToJson(LongHistory(5)));
+  store->Flush();
+  SaveGameStore saves(store);
+  saves.Load();
+  SaveGameData& history = *saves.GetData();
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"nothing", [] {}},
+      {"the latest score", [&] { history.Records.back()->Score += 7; }},
+      {"a slot deep in an old record", [&] { history.Records[1]->Inventory->containers[2].slots[1].count = 99; }},
+      {"a reserve item's flag", [&] { history.Records[2]->Inventory->reserveItems[3].forceReplace = true; }},
+      {"a member's name", [&] { history.Records[3]->Inventory->containers[1].memberTag = "Dana"; }},
+      {"the counters", [&] { history.Records[0]->Counters.UpgradePoints = 3; }},
+      {"an inventory dropped", [&] { history.Records[4]->Inventory.reset(); }},
+      {"a record replaced", [&] { history.Records[2] = std::make_shared<LevelProgressRecord>(*history.Records[3]); }},
+      {"the first record removed", [&] { history.Records.erase(history.Records.begin()); }},
+      {"a null entry", [&] { history.Records.insert(history.Records.begin() + 1, nullptr); }},
+      {"a record added", [&] { history.AddOrReplace(Record(9)); }},
+  };
+  for (const auto& [what, change] : steps) {
+    SCOPED_TRACE(what);
+    change();
+    saves.Save();
+    EXPECT_EQ(OnDisk(SaveKey::SaveGame), JsonUtility::ToJson(history));
+  }
 }
 
 TEST_F(SaveGameStoreTest, SaveBeforeAnyLoadKeepsTheStoredSaveGame) {
