@@ -14,6 +14,7 @@
 #include "ui/ConsentDialog.h"
 #include "ui/UiPanelManager.h"
 #include "engine/core/Application.h"
+#include "engine/core/Files.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
@@ -128,6 +129,10 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   engine::Application::SetDataFolder(data);
+  if (const std::string busy = engine::files::LockFolder(data); !busy.empty()) {
+    std::fprintf(stderr, "play: %s; not started\n", busy.c_str());
+    return 1;
+  }
   engine::Application::set_isPlaying(true);
   engine::Debug::set_consoleEnabled(false);
   app::RegisterGameTypes();
