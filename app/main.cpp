@@ -11,6 +11,7 @@
 #include "app/PlayOptions.h"
 #include "app/Transcript.h"
 #include "core/GameManager.h"
+#include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/core/SceneManager.h"
@@ -50,6 +51,11 @@ int main(int argc, char** argv) {
     }
   }
 
+  // One game per data folder: a second one would write over the first one's saves.
+  if (const std::string busy = engine::files::LockFolder(data); !busy.empty()) {
+    std::fprintf(stderr, "play: %s; not started\n", busy.c_str());
+    return 1;
+  }
   app::StartGame(data, options.seed);
   auto transcript = std::make_unique<app::Transcript>(stdout, ParseLevel(options.logLevel));
   static app::Transcript* hookTranscript = nullptr;

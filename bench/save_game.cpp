@@ -1,16 +1,27 @@
-// Saving and loading a full save game: 38 level records, each with a full inventory snapshot,
-// through JsonUtility and the player preferences file.
+// Saving and loading a full save game: 38 level records, each with a full inventory snapshot, saved
+// the way a finished level saves it (SaveGameStore::Save: the record's JSON, the save store's
+// queue, the flush to the preferences file) beside the settings, upgrades and flags a player has.
+// Goal: a save costs the main thread at most 1 ms.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "core/CoreTypes.h"
 #include "engine/core/Application.h"
 #include "engine/core/JsonUtility.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/RuntimeInitialize.h"
 #include "engine/testing/TestWorld.h"
+#include "persistence/PersistenceTypes.h"
+#include "persistence/PrefsStore.h"
 #include "persistence/SaveGameData.h"
+#include "persistence/SaveGameStore.h"
+#include "persistence/UpgradeRecordList.h"
+#include "persistence/UserSettingsData.h"
 #include "world/items/SavedItemState.h"
 
 using namespace game;
@@ -19,7 +30,8 @@ using engine::PlayerPrefs;
 
 namespace {
 
-constexpr const char* kKey = "SaveGame";
+constexpr double kGoalMicroseconds = 1000.0;
+double gSaveMicroseconds = -1;  // main-thread time of one save, as measured
 
 // The player's row, three team members' rows and a full reserve of twelve.
 SavedItemState FullInventory() {
@@ -54,46 +66,95 @@ SaveGameData FullHistory() {
   return data;
 }
 
+// What else a player's preferences hold: settings, bought upgrades, version and once-only flags.
+void StoreTheRest(ISaveStore& store) {
+  store.Save(SaveKey::UserSettings, UserSettingsData{});
+  UpgradeRecordList upgrades;
+  upgrades.CatalogRevision = 5;
+  for (int i = 0; i < 12; ++i) upgrades.Add({"upgrade." + std::to_string(i), {}});
+  store.Save(SaveKey::UpgradeRecords, upgrades);
+  store.SetString(SaveKey::AppVersion, "1.0.0");
+  store.SetString(SaveKey::AnalyticsConsent, "1");
+  for (SaveKey hint : {SaveKey::TutorialHint0, SaveKey::TutorialHint1, SaveKey::TutorialHint2, SaveKey::TutorialHint3})
+    store.SetString(hint, "1");
+}
+
 uintmax_t PrefsFileSize() {
   std::error_code ec;
-  const uintmax_t n =
-      std::filesystem::file_size(std::filesystem::path(engine::Application::persistentDataPath()) / "prefs.json", ec);
+  const uintmax_t n = std::filesystem::file_size(PlayerPrefs::FilePath(), ec);
   return ec ? 0 : n;
 }
 
-void BM_SaveGameSave(benchmark::State& state) {
+struct Game {
   engine::test::TestWorld world;
-  SaveGameData history = FullHistory();
-  size_t jsonBytes = 0;
-  for (auto _ : state) {
-    history.Records.back()->Score += 1;  // a changed value, so every save writes the file
-    const std::string text = JsonUtility::ToJson(history);
-    PlayerPrefs::SetString(kKey, text);
-    if (!PlayerPrefs::Save()) state.SkipWithError("PlayerPrefs::Save failed");
-    jsonBytes = text.size();
+  ISaveStore* store = nullptr;
+  Game() {
+    RegisterCoreTypes();
+    RegisterPersistenceTypes();
+    engine::RuntimeInitialize::RunBeforeFirstScene();
+    store = PrefsStore::Instance();
+    StoreTheRest(*store);
+    store->Save(SaveKey::SaveGame, FullHistory());
+    store->Flush();
   }
-  state.counters["json_bytes"] = static_cast<double>(jsonBytes);
-  state.counters["bytes_written"] = static_cast<double>(PrefsFileSize());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(PrefsFileSize()));
+};
+
+void BM_SaveGameSave(benchmark::State& state) {
+  Game game;
+  if (!game.store) return state.SkipWithError("no save store");
+  SaveGameStore saves(game.store);
+  saves.Load();
+  const std::shared_ptr<SaveGameData> history = saves.GetData();
+  if (history->Records.size() != 38) return state.SkipWithError("the save game did not load");
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    history->Records.back()->Score += 1;  // a changed value, so every save writes the file
+    saves.Save();
+  }
+  const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+  gSaveMicroseconds = spent.count() / static_cast<double>(state.iterations());
+  game.store->Flush();
+  PlayerPrefs::Reload();
+  const std::optional<SaveGameData> back = game.store->Load<SaveGameData>(SaveKey::SaveGame);
+  if (!back || back->Records.size() != 38 || back->Records.back()->Score != history->Records.back()->Score)
+    state.SkipWithError("the last save did not reach the file");
+  state.counters["goal_us"] = kGoalMicroseconds;
+  state.counters["file_bytes"] = static_cast<double>(PrefsFileSize());
 }
 BENCHMARK(BM_SaveGameSave)->Unit(benchmark::kMicrosecond);
 
-void BM_SaveGameLoad(benchmark::State& state) {
+// The part of a save that is the record's JSON text.
+void BM_SaveGameToJson(benchmark::State& state) {
   engine::test::TestWorld world;
-  PlayerPrefs::SetString(kKey, JsonUtility::ToJson(FullHistory()));
-  PlayerPrefs::Save();
+  const SaveGameData history = FullHistory();
+  for (auto _ : state) benchmark::DoNotOptimize(JsonUtility::ToJson(history));
+}
+BENCHMARK(BM_SaveGameToJson)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveGameLoad(benchmark::State& state) {
+  Game game;
   size_t records = 0;
   for (auto _ : state) {
     PlayerPrefs::Reload();  // read the file again, as a new run does
-    const SaveGameData data = JsonUtility::FromJson<SaveGameData>(PlayerPrefs::GetString(kKey));
-    records = data.Records.size();
+    SaveGameStore saves(game.store);
+    saves.Load();
+    records = saves.GetData()->Records.size();
     benchmark::DoNotOptimize(records);
   }
   if (records != 38) state.SkipWithError("the save game did not load back");
-  state.counters["bytes_read"] = static_cast<double>(PrefsFileSize());
+  state.counters["file_bytes"] = static_cast<double>(PrefsFileSize());
 }
 BENCHMARK(BM_SaveGameLoad)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (gSaveMicroseconds >= 0)
+    std::printf("save of 38 level records: %.0f us on the main thread; goal <= %.0f us: %s\n", gSaveMicroseconds,
+                kGoalMicroseconds, gSaveMicroseconds <= kGoalMicroseconds ? "met" : "NOT met");
+  return 0;
+}

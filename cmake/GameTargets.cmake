@@ -10,7 +10,8 @@ function(game_library name dir)
   target_link_libraries(${name} PUBLIC game_options ${GL_DEPS})
 endfunction()
 
-# game_tests(<name> <dir> [DEPS ...]): a GoogleTest program from <dir>/*.cpp
+# game_tests(<name> <dir> [DEPS ...]): a GoogleTest program from <dir>/*.cpp; its tests are
+# registered with CTest as "<name>.<suite>.<test>".
 function(game_tests name dir)
   cmake_parse_arguments(GT "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -19,5 +20,5 @@ function(game_tests name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${GT_DEPS} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "GAME_TEST=1")
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "GAME_TEST=1")
 endfunction()

@@ -32,17 +32,17 @@ class ISaveStore {
   // 3. The stored text converted to T (numbers, booleans, text); nothing when absent or not convertible.
   template <class T>
   std::optional<T> GetValue(SaveKey key, bool decrypt = false);
-  // 4. The stored record; nothing when absent or when the text is not a record of that type.
+  // 4. The stored record; nothing when absent or when the text is not wholly a record of that type
+  // (then logged and kept aside, see KeepAside).
   template <class T>
-  std::optional<T> Load(SaveKey key, bool decrypt = false) {
-    std::optional<std::string> text = GetString(key, decrypt);
-    if (!text) return std::nullopt;
-    return LoadRecord<T>(key, *text);
-  }
+  std::optional<T> Load(SaveKey key, bool decrypt = false);
   // 5. At once; missing or empty text gives nothing.
   virtual std::optional<std::string> GetString(SaveKey key, bool decrypt = false) = 0;
   // 6. Writes the player preferences to disk at once.
   virtual void Flush() = 0;
+  // Like Flush, but the file is written off the main thread; it lands before any later flush,
+  // preferences reload or the application's end.
+  virtual void FlushInBackground() { Flush(); }
   // 7. At once.
   virtual void DeleteKey(SaveKey key) = 0;
   // 8. Without a keep list every entry goes; with one, every save key not in it.
@@ -50,10 +50,21 @@ class ISaveStore {
   void DeleteAll() { DeleteAll(nullptr); }
   void DeleteAll(const std::vector<SaveKey>& keep) { DeleteAll(&keep); }
 
- protected:
-  // A text that is not a record of the type is logged and read as absent.
+  // How far a stored record read.
+  enum class RecordRead { Absent, Whole, Partly, Unreadable };
+  // Reads the record stored under the key into `record` as far as it goes, logging nothing: members
+  // that are missing keep their defaults; `problem` says what did not read (Partly, Unreadable).
   template <class T>
-  static std::optional<T> LoadRecord(SaveKey key, const std::string& text);
+  RecordRead ReadRecord(SaveKey key, T& record, std::string& problem, bool decrypt = false);
+
+  // Keeps the text stored under the key now where no later write reaches it, and logs an error that
+  // names the problem and the copy; the same text is kept once. False when no copy could be made:
+  // then the store refuses to write over that text. A store that keeps no copies refuses (logged).
+  virtual bool KeepAside(SaveKey key, std::string_view problem) {
+    engine::Debug::LogError("ISaveStore.KeepAside: the record stored under '" + SaveKeyName(key) + "' " +
+                            std::string(problem) + "; this store keeps no copies");
+    return false;
+  }
 };
 
 namespace detail {
@@ -99,10 +110,9 @@ std::optional<T> ConvertSavedText(std::string_view text) {
   }
 }
 
-inline void LogUnreadableRecord(SaveKey key, std::string_view text, std::string_view problem) {
+inline void LogUnreadableRecord(SaveKey key, std::string_view problem) {
   engine::Debug::LogError("ISaveStore.Load: the record stored under '" + SaveKeyName(key) + "' " +
-                          std::string(problem) + "; read as absent, the stored text is left as it is (" +
-                          SavedTextExcerpt(text) + ")");
+                          std::string(problem) + "; read as absent");
 }
 
 }  // namespace detail
@@ -120,28 +130,45 @@ std::optional<T> ISaveStore::GetValue(SaveKey key, bool decrypt) {
 }
 
 template <class T>
-std::optional<T> ISaveStore::LoadRecord(SaveKey key, const std::string& text) {
-  engine::Json j = engine::Json::parse(text.begin(), text.end(), nullptr, false);
+ISaveStore::RecordRead ISaveStore::ReadRecord(SaveKey key, T& record, std::string& problem, bool decrypt) {
+  std::optional<std::string> text = GetString(key, decrypt);
+  if (!text) return RecordRead::Absent;
+  engine::Json j = engine::Json::parse(text->begin(), text->end(), nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
-    detail::LogUnreadableRecord(key, text, "is not a JSON object");
-    return std::nullopt;
+    problem = "is not a JSON object (" + detail::SavedTextExcerpt(*text) + ")";
+    return RecordRead::Unreadable;
   }
-  // Members missing from the text keep their defaults; a member of the wrong type makes the whole
-  // record unreadable rather than silently reset.
   std::vector<std::string> errors;
-  T record{};
   try {
     engine::Archive archive(engine::Archive::Mode::Read, j, &engine::SceneIO::InstanceIdReferences(), &errors);
     record.Serialize(archive);
   } catch (const std::exception& e) {
-    detail::LogUnreadableRecord(key, text, std::string("cannot be read: ") + e.what());
-    return std::nullopt;
+    problem = std::string("cannot be read: ") + e.what();
+    return RecordRead::Unreadable;
   }
-  if (!errors.empty()) {
-    detail::LogUnreadableRecord(key, text, "does not match the record: " + errors.front());
-    return std::nullopt;
+  if (errors.empty()) return RecordRead::Whole;
+  problem = "does not match the record: " + errors.front();
+  if (errors.size() > 1) problem += " (and " + std::to_string(errors.size() - 1) + " more)";
+  return RecordRead::Partly;
+}
+
+// A member of the wrong type makes the whole record unreadable rather than silently reset.
+template <class T>
+std::optional<T> ISaveStore::Load(SaveKey key, bool decrypt) {
+  T record{};
+  std::string problem;
+  switch (ReadRecord(key, record, problem, decrypt)) {
+    case RecordRead::Absent:
+      return std::nullopt;
+    case RecordRead::Whole:
+      return record;
+    case RecordRead::Partly:
+    case RecordRead::Unreadable:
+      break;
   }
-  return record;
+  detail::LogUnreadableRecord(key, problem);
+  KeepAside(key, problem);
+  return std::nullopt;
 }
 
 }  // namespace game

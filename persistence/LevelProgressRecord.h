@@ -31,6 +31,7 @@ class LevelProgressRecord {
   std::optional<SavedItemState> GetInventorySnapshot() const { return Inventory; }
 
   void Serialize(engine::Archive& a);
+  bool operator==(const LevelProgressRecord&) const = default;
 };
 
 }  // namespace game

@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include "core/MainThreadDispatcher.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Files.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/World.h"
 #include "persistence/StringCipher.h"
@@ -58,6 +61,27 @@ void ApplyUpTo(std::uint64_t last) {
   for (const QueuedWrite& w : batch) engine::PlayerPrefs::SetString(w.key, w.value);
 }
 
+// Texts kept aside in this run, and keys whose unreadable text could not be kept.
+struct Kept {
+  std::mutex mutex;
+  std::map<std::string, std::string> texts;  // by key name: the last text kept
+  std::set<std::string> refused;
+};
+
+Kept& kept() {
+  static Kept* k = new Kept;
+  static const bool armed = [] {
+    engine::World::OnReset([] {
+      std::lock_guard lock(k->mutex);
+      k->texts.clear();
+      k->refused.clear();
+    });
+    return true;
+  }();
+  (void)armed;
+  return *k;
+}
+
 std::mutex gPhraseMutex;
 std::string gPhrase;  // empty: not set
 
@@ -79,6 +103,15 @@ void PrefsStore::set_passPhrase(std::string phrase) {
 }
 
 void PrefsStore::SetString(SaveKey key, std::string value, bool encrypt) {
+  {
+    Kept& k = kept();
+    std::lock_guard lock(k.mutex);
+    if (k.refused.count(SaveKeyName(key))) {
+      engine::Debug::LogError("PrefsStore.SetString: '" + SaveKeyName(key) +
+                              "' not written: its unreadable stored text could not be kept aside");
+      return;
+    }
+  }
   if (encrypt) {
     std::optional<std::string> cipher = StringCipher::Encrypt(value, passPhrase());
     if (!cipher) {
@@ -120,6 +153,11 @@ void PrefsStore::Flush() {
   engine::PlayerPrefs::Save();  // a failed write is logged there and retried by the next save
 }
 
+void PrefsStore::FlushInBackground() {
+  ApplyQueuedWrites();
+  engine::PlayerPrefs::SaveInBackground();
+}
+
 void PrefsStore::DeleteKey(SaveKey key) {
   ApplyQueuedWrites();
   engine::PlayerPrefs::DeleteKey(SaveKeyName(key));
@@ -134,6 +172,32 @@ void PrefsStore::DeleteAll(const std::vector<SaveKey>* keep) {
   for (const auto& [key, name] : kSaveKeys) {
     if (std::find(keep->begin(), keep->end(), key) == keep->end()) engine::PlayerPrefs::DeleteKey(name);
   }
+}
+
+bool PrefsStore::KeepAside(SaveKey key, std::string_view problem) {
+  const std::string name = SaveKeyName(key);
+  const std::string text = engine::PlayerPrefs::GetString(name, "");
+  if (text.empty()) return true;  // nothing to lose
+  Kept& k = kept();
+  {
+    std::lock_guard lock(k.mutex);
+    if (auto it = k.texts.find(name); it != k.texts.end() && it->second == text) return true;
+  }
+  const std::optional<std::filesystem::path> copy =
+      engine::files::WriteAside(engine::PlayerPrefs::FilePath(), name + ".unreadable", text);
+  {
+    std::lock_guard lock(k.mutex);
+    if (copy) k.texts[name] = text;
+    else k.refused.insert(name);
+  }
+  if (!copy) {
+    engine::Debug::LogError("PrefsStore: the record stored under '" + name + "' " + std::string(problem) +
+                            " and no copy of it could be kept; it is not written over in this run");
+    return false;
+  }
+  engine::Debug::LogError("PrefsStore: the record stored under '" + name + "' " + std::string(problem) +
+                          "; a copy is kept in \"" + copy->string() + "\"");
+  return true;
 }
 
 size_t PrefsStore::queuedWriteCount() {

@@ -6,6 +6,9 @@
 // once and first apply every write queued before them, so a flush right after a write saves the new
 // value and a delete is never undone by an older queued write. Queued writes are also applied when
 // the application quits, before the engine saves the preferences.
+//
+// A stored text that a reader could not read is copied aside before anything can replace it; when
+// no copy can be made, writes to that key are refused for the rest of the run.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +34,13 @@ class PrefsStore : public Singleton<PrefsStore, ISaveStore>, public ISaveStore {
   std::optional<std::string> GetString(SaveKey key, bool decrypt = false) override;
   // Main thread, like the three below.
   void Flush() override;
+  void FlushInBackground() override;
   void DeleteKey(SaveKey key) override;
   void DeleteAll(const std::vector<SaveKey>* keep) override;
   using ISaveStore::DeleteAll;
+  // Main thread. The copy is a file beside the preferences file,
+  // "prefs.json.<key>.unreadable-<yyyyMMdd-HHmmss>".
+  bool KeepAside(SaveKey key, std::string_view problem) override;
 
   // Writes queued and not yet applied.
   static size_t queuedWriteCount();

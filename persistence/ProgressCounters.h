@@ -21,6 +21,7 @@ struct ProgressCounters {
 
   // A stored value outside 0..4294967295 is clamped into that range with a warning.
   void Serialize(engine::Archive& a);
+  bool operator==(const ProgressCounters&) const = default;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/core/JsonUtility.h"
 
 namespace game {
 
@@ -54,6 +55,24 @@ bool SaveGameData::Remove(const LevelProgressRecord* record) {
   if (it == Records.end()) return false;
   Records.erase(it);
   return true;
+}
+
+std::string SaveGameData::ToJson(TextCache& cache) const {
+  // Serialize's form: {"Records":[record, ...]}, null entries left out.
+  std::vector<std::pair<LevelProgressRecord, std::string>> next;
+  next.reserve(Records.size());
+  std::string text = "{\"Records\":[";
+  for (const RecordPtr& r : Records) {
+    if (!r) continue;
+    const size_t i = next.size();
+    if (i < cache.records.size() && cache.records[i].first == *r) next.push_back(std::move(cache.records[i]));
+    else next.emplace_back(*r, engine::JsonUtility::ToJson(*r));
+    if (i > 0) text += ',';
+    text += next.back().second;
+  }
+  text += "]}";
+  cache.records = std::move(next);
+  return text;
 }
 
 void SaveGameData::Serialize(engine::Archive& a) {

@@ -2,6 +2,8 @@
 // The save game: the history of level-progress records, oldest first; the last one is the latest.
 // Records are kept by identity (shared pointers); copies of the history are deep.
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Archive.h"
@@ -39,6 +41,14 @@ class SaveGameData {
 
   // Null entries in the text are dropped with a warning.
   void Serialize(engine::Archive& a);
+
+  // The texts of the records last written, by position.
+  struct TextCache {
+    std::vector<std::pair<LevelProgressRecord, std::string>> records;
+  };
+  // The compact text Serialize writes (JsonUtility::ToJson); a record equal to the one the cache
+  // holds at its position reuses that text, so only changed records are written anew.
+  std::string ToJson(TextCache& cache) const;
 };
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/core/Debug.h"
-#include "engine/core/JsonUtility.h"
 #include "engine/core/World.h"
 
 namespace game {
@@ -28,24 +27,43 @@ std::shared_ptr<SaveGameData>& SaveGameStore::current() {
 
 std::shared_ptr<SaveGameData> SaveGameStore::Current() { return current(); }
 
+SaveGameData::TextCache& SaveGameStore::textCache() {
+  static SaveGameData::TextCache cache;
+  static const bool armed = [] {
+    engine::World::OnReset([] { textCache().records.clear(); });
+    return true;
+  }();
+  (void)armed;
+  return cache;
+}
+
 void SaveGameStore::Load() {
-  std::optional<std::string> text = store_ ? store_->GetString(SaveKey::SaveGame) : std::nullopt;
-  if (!text) {
+  SaveGameData parsed;
+  std::string problem;
+  const ISaveStore::RecordRead read =
+      store_ ? store_->ReadRecord(SaveKey::SaveGame, parsed, problem) : ISaveStore::RecordRead::Absent;
+  if (read == ISaveStore::RecordRead::Absent) {
     current() = std::make_shared<SaveGameData>(SaveGameData::NewGame());
     return;
   }
-  std::optional<SaveGameData> parsed = engine::JsonUtility::TryFromJson<SaveGameData>(*text);
-  if (!parsed) {
+  // The stored progress is copied aside before anything can be saved over it.
+  if (read == ISaveStore::RecordRead::Unreadable) {
     engine::Debug::LogError(std::string(kWho) + ": the stored save game cannot be read; starting from a new game");
+    store_->KeepAside(SaveKey::SaveGame, problem);
     current() = std::make_shared<SaveGameData>(SaveGameData::NewGame());
     return;
   }
-  if (parsed->Records.empty()) {
+  if (parsed.Records.empty()) {
     engine::Debug::LogError(std::string(kWho) + ": the stored save game holds no level record; starting from a new game");
+    store_->KeepAside(SaveKey::SaveGame, problem.empty() ? std::string("holds no level record") : problem);
     current() = std::make_shared<SaveGameData>(SaveGameData::NewGame());
     return;
   }
-  current() = std::make_shared<SaveGameData>(std::move(*parsed));
+  if (read == ISaveStore::RecordRead::Partly) {
+    engine::Debug::LogError(std::string(kWho) + ": the stored save game is partly unreadable; playing on with what reads");
+    store_->KeepAside(SaveKey::SaveGame, problem);
+  }
+  current() = std::make_shared<SaveGameData>(std::move(parsed));
 }
 
 std::shared_ptr<SaveGameData> SaveGameStore::GetData() {
@@ -62,8 +80,8 @@ void SaveGameStore::Save() {
     engine::Debug::LogError(std::string(kWho) + ".Save: the save store is missing; nothing is stored");
     return;
   }
-  store_->Save(SaveKey::SaveGame, *current());
-  store_->Flush();
+  store_->SetString(SaveKey::SaveGame, current()->ToJson(textCache()));
+  store_->FlushInBackground();
 }
 
 std::optional<SavedItemState> SaveGameStore::GetInventorySnapshot() {

@@ -25,15 +25,20 @@ UpgradeRecordStore::CatalogSource UpgradeRecordStore::ResourceCatalog(std::strin
 
 void UpgradeRecordStore::Load() {
   if (list_) return;
-  std::optional<std::string> text = store_ ? store_->GetString(SaveKey::UpgradeRecords) : std::nullopt;
-  if (text) {
-    if (std::optional<UpgradeRecordList> parsed = engine::JsonUtility::TryFromJson<UpgradeRecordList>(*text)) {
-      list_ = std::make_unique<UpgradeRecordList>(std::move(*parsed));
-      return;
-    }
+  auto parsed = std::make_unique<UpgradeRecordList>();
+  std::string problem;
+  const ISaveStore::RecordRead read =
+      store_ ? store_->ReadRecord(SaveKey::UpgradeRecords, *parsed, problem) : ISaveStore::RecordRead::Absent;
+  // What did not read is copied aside before the synchronisation's save can replace it.
+  if (read == ISaveStore::RecordRead::Unreadable) {
     engine::Debug::LogError(std::string(kWho) + ": the stored upgrade records cannot be read; starting with none");
+    store_->KeepAside(SaveKey::UpgradeRecords, problem);
+    parsed = std::make_unique<UpgradeRecordList>();
+  } else if (read == ISaveStore::RecordRead::Partly) {
+    engine::Debug::LogError(std::string(kWho) + ": the stored upgrade records are partly unreadable; kept what reads");
+    store_->KeepAside(SaveKey::UpgradeRecords, problem);
   }
-  list_ = std::make_unique<UpgradeRecordList>();
+  list_ = std::move(parsed);
 }
 
 void UpgradeRecordStore::Save() {

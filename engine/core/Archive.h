@@ -2,12 +2,16 @@
 // The serialization visitor: one Serialize(Archive&) per class serves JSON load and save,
 // scene and prefab files, and Instantiate.
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -30,6 +34,53 @@ const Object* AsObjectPtr(const T* p) {
 }
 }  // namespace detail
 using detail::AsObjectPtr;
+
+// How a JSON value fits a number type.
+enum class NumberFit { Ok, WrongType, OutOfRange };
+
+// Reads a JSON number into an integer or floating type; nothing is written unless it fits. A
+// fractional value read as an integer is cut toward zero first; a float takes a double only
+// within the float range.
+template <class T>
+NumberFit ReadNumber(const Json& j, T& v) {
+  static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
+  if (!j.is_number()) return NumberFit::WrongType;
+  if constexpr (std::is_floating_point_v<T>) {
+    const double d = j.get<double>();
+    if constexpr (sizeof(T) < sizeof(double)) {
+      if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max()))) return NumberFit::OutOfRange;
+    }
+    v = static_cast<T>(d);
+    return NumberFit::Ok;
+  } else {
+    if (j.is_number_unsigned()) {
+      const auto u = j.get<std::uint64_t>();
+      if (!std::in_range<T>(u)) return NumberFit::OutOfRange;
+      v = static_cast<T>(u);
+      return NumberFit::Ok;
+    }
+    if (j.is_number_integer()) {
+      const auto i = j.get<std::int64_t>();
+      if (!std::in_range<T>(i)) return NumberFit::OutOfRange;
+      v = static_cast<T>(i);
+      return NumberFit::Ok;
+    }
+    // Bounds are powers of two, exact as doubles; NaN fails both tests.
+    const double d = std::trunc(j.get<double>());
+    const double high = std::ldexp(1.0, std::numeric_limits<T>::digits);
+    const double low = std::is_signed_v<T> ? -high : 0.0;
+    if (!(d >= low && d < high)) return NumberFit::OutOfRange;
+    v = static_cast<T>(d);
+    return NumberFit::Ok;
+  }
+}
+
+template <class T>
+std::string NumberTypeName() {
+  if constexpr (std::is_enum_v<T>) return "the enumeration";
+  else if constexpr (std::is_floating_point_v<T>) return sizeof(T) == sizeof(float) ? "a float" : "a double";
+  else return std::string(std::is_signed_v<T> ? "a " : "an unsigned ") + std::to_string(sizeof(T) * 8) + "-bit integer";
+}
 
 
 class Archive {
@@ -65,7 +116,10 @@ class Archive {
       (*node_)[std::string(name)] = std::move(j);
     } else if (node_->is_object()) {
       auto it = node_->find(name);
-      if (it != node_->end() && !ReadValue(*it, value)) Error("field '" + std::string(name) + "' has the wrong type");
+      if (it == node_->end()) return *this;
+      rangeProblem_.clear();
+      if (!ReadValue(*it, value))
+        Error("field '" + std::string(name) + "' " + (rangeProblem_.empty() ? "has the wrong type" : rangeProblem_));
     }
     return *this;
   }
@@ -82,6 +136,15 @@ class Archive {
   References* refs_;
   std::vector<std::string>* errors_;
   std::vector<std::string> ownErrors_;
+  std::string rangeProblem_;  // why the last number read was refused; empty when it was not out of range
+
+  template <class T>
+  bool ReadNumberValue(const Json& j, T& v) {
+    const NumberFit fit = ReadNumber(j, v);
+    if (fit == NumberFit::OutOfRange)
+      rangeProblem_ = "holds " + j.dump() + ", out of range for " + NumberTypeName<T>() + "; ignored";
+    return fit == NumberFit::Ok;
+  }
 };
 
 // Custom value types specialise this with static Write(Archive&, Json&, const T&) and Read(...)->bool.
@@ -162,17 +225,14 @@ bool Archive::ReadValue(const Json& j, T& v) {
     if (j.is_number_integer()) { v = j.get<long long>() != 0; return true; }
     return false;
   } else if constexpr (std::is_enum_v<T>) {
-    if (!j.is_number()) return false;
-    v = static_cast<T>(j.get<long long>());
+    std::underlying_type_t<T> raw{};
+    const NumberFit fit = ReadNumber(j, raw);
+    if (fit == NumberFit::OutOfRange) rangeProblem_ = "holds " + j.dump() + ", out of range for the enumeration; ignored";
+    if (fit != NumberFit::Ok) return false;
+    v = static_cast<T>(raw);
     return true;
-  } else if constexpr (std::is_integral_v<T>) {
-    if (j.is_number_integer()) { v = static_cast<T>(j.get<long long>()); return true; }
-    if (j.is_number_float()) { v = static_cast<T>(j.get<double>()); return true; }
-    return false;
-  } else if constexpr (std::is_floating_point_v<T>) {
-    if (!j.is_number()) return false;
-    v = static_cast<T>(j.get<double>());
-    return true;
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    return ReadNumberValue(j, v);
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!j.is_string()) return false;
     v = j.get<std::string>();
@@ -233,18 +293,19 @@ struct FloatFields {
   }
   static bool Read(const Json& j, const std::array<const char*, N>& names, const std::array<float*, N>& out) {
     if (j.is_array() && j.size() == N) {  // [x, y, z] is accepted in authored files
-      for (size_t i = 0; i < N; ++i) {
-        if (!j[i].is_number()) return false;
-        *out[i] = j[i].template get<float>();
-      }
+      std::array<float, N> read{};
+      for (size_t i = 0; i < N; ++i)
+        if (ReadNumber(j[i], read[i]) != NumberFit::Ok) return false;
+      for (size_t i = 0; i < N; ++i) *out[i] = read[i];
       return true;
     }
     if (!j.is_object()) return false;
+    bool ok = true;
     for (size_t i = 0; i < N; ++i) {
       auto it = j.find(names[i]);
-      if (it != j.end() && it->is_number()) *out[i] = it->template get<float>();
+      if (it != j.end() && it->is_number()) ok = ReadNumber(*it, *out[i]) == NumberFit::Ok && ok;
     }
-    return true;
+    return ok;
   }
 };
 
@@ -289,25 +350,30 @@ struct ArchiveTraits<Color> {
     return FloatFields<Color, 4>::Read(j, {"r", "g", "b", "a"}, {&v.r, &v.g, &v.b, &v.a});
   }
 };
+// Integer members of an object; a member that is no number or out of range fails the read and is left as it was.
+template <size_t N>
+bool IntFields(const Json& j, const std::array<const char*, N>& names, const std::array<int*, N>& out) {
+  if (!j.is_object()) return false;
+  bool ok = true;
+  for (size_t i = 0; i < N; ++i) {
+    auto it = j.find(names[i]);
+    if (it != j.end()) ok = ReadNumber(*it, *out[i]) == NumberFit::Ok && ok;
+  }
+  return ok;
+}
+
 template <>
 struct ArchiveTraits<Vector2Int> {
   static void Write(Archive&, Json& j, const Vector2Int& v) { j = Json{{"x", v.x}, {"y", v.y}}; }
   static bool Read(Archive&, const Json& j, Vector2Int& v) {
-    if (!j.is_object()) return false;
-    v.x = j.value("x", v.x);
-    v.y = j.value("y", v.y);
-    return true;
+    return IntFields<2>(j, {"x", "y"}, {&v.x, &v.y});
   }
 };
 template <>
 struct ArchiveTraits<Vector3Int> {
   static void Write(Archive&, Json& j, const Vector3Int& v) { j = Json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
   static bool Read(Archive&, const Json& j, Vector3Int& v) {
-    if (!j.is_object()) return false;
-    v.x = j.value("x", v.x);
-    v.y = j.value("y", v.y);
-    v.z = j.value("z", v.z);
-    return true;
+    return IntFields<3>(j, {"x", "y", "z"}, {&v.x, &v.y, &v.z});
   }
 };
 template <>
@@ -331,7 +397,7 @@ template <>
 struct ArchiveTraits<LayerMask> {
   static void Write(Archive&, Json& j, const LayerMask& m) { j = m.value; }
   static bool Read(Archive&, const Json& j, LayerMask& m) {
-    if (j.is_number_integer()) { m.value = j.get<int>(); return true; }
+    if (j.is_number_integer()) return ReadNumber(j, m.value) == NumberFit::Ok;
     if (j.is_array()) {  // authored as layer names
       std::vector<std::string> names;
       for (auto& n : j)

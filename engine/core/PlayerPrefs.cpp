@@ -3,14 +3,17 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <thread>
 #include <variant>
 
 #include "engine/core/Application.h"
@@ -42,6 +45,27 @@ Prefs& prefs() {
   return *instance;
 }
 
+// The background writer: one thread, started on first use; requests made while it writes become
+// one more write of the latest state.
+struct Writer {
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool requested = false;
+  bool started = false;
+};
+
+Writer& writer() {
+  static Writer* w = new Writer;
+  return *w;
+}
+
+// True when a background save was requested and not yet begun; the request is taken.
+bool TakeBackgroundRequest() {
+  Writer& w = writer();
+  std::lock_guard lock(w.mutex);
+  return std::exchange(w.requested, false);
+}
+
 bool SameValue(const Value& a, const Value& b) {
   if (a.index() != b.index()) return false;
   if (const float* fa = std::get_if<float>(&a)) {
@@ -66,7 +90,7 @@ std::string Serialize(const Entries& entries) {
       j[key] = std::get<std::string>(value);
     }
   }
-  return j.dump(2) + "\n";
+  return j.dump() + "\n";  // the reader takes indented files (older saves) and compact ones alike
 }
 
 bool Parse(const std::string& text, Entries& out, std::string& problem) {
@@ -166,7 +190,7 @@ std::unique_lock<std::mutex> LockLoaded() {
       if (p.loaded) continue;
       generation = p.generation;
     }
-    const fs::path file = fs::path(Application::persistentDataPath()) / "prefs.json";
+    const fs::path file = PlayerPrefs::FilePath();
     Loaded loaded = ReadPrefs(file);
     std::unique_lock lock(p.mutex);
     if (p.loaded) return lock;
@@ -264,9 +288,35 @@ void PlayerPrefs::DeleteAll() {
   p.dirty = true;
 }
 
+void PlayerPrefs::SaveInBackground() {
+  Writer& w = writer();
+  {
+    std::lock_guard lock(w.mutex);
+    w.requested = true;
+    if (!w.started) {
+      w.started = true;
+      // Detached: every path that ends a run (Save, Reload) takes or waits for its work first.
+      std::thread([&w] {
+        for (;;) {
+          {
+            std::unique_lock lock(w.mutex);
+            w.wake.wait(lock, [&w] { return w.requested; });
+          }
+          // The request is taken only with the save lock held, so a Reload either takes it
+          // itself or waits for this save to end.
+          std::lock_guard saveLock(prefs().saveMutex);
+          if (TakeBackgroundRequest()) Save();
+        }
+      }).detach();
+    }
+  }
+  w.wake.notify_one();
+}
+
 bool PlayerPrefs::Save() {
   Prefs& p = prefs();
-  std::lock_guard saveLock(p.saveMutex);
+  (void)TakeBackgroundRequest();  // this save covers it
+  std::lock_guard saveLock(p.saveMutex);  // held by a background save in progress too
   std::string text;
   fs::path file;
   std::uint64_t generation = 0;
@@ -290,8 +340,12 @@ bool PlayerPrefs::Save() {
   return false;
 }
 
+std::string PlayerPrefs::FilePath() { return (fs::path(Application::persistentDataPath()) / "prefs.json").string(); }
+
 void PlayerPrefs::Reload() {
   Prefs& p = prefs();
+  if (TakeBackgroundRequest()) Save();  // a save already asked for is not an unsaved change
+  std::lock_guard saveLock(p.saveMutex);
   std::lock_guard lock(p.mutex);
   p.loaded = false;
   p.dirty = false;

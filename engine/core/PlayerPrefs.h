@@ -24,7 +24,13 @@ class PlayerPrefs {
   // Writes the file atomically when something changed. False (logged) when the write failed;
   // the changes stay pending for the next Save.
   static bool Save();
-  // Forgets the in-memory state, unsaved changes included; the next use reads the file again.
+  // Save on a background thread; returns at once. Saves land in order: Save and Reload first
+  // finish or take over one asked for here. A failure is logged and the changes stay pending.
+  static void SaveInBackground();
+  // The file of the current data folder.
+  static std::string FilePath();
+  // Forgets the in-memory state, unsaved changes included (a save asked for in the background is
+  // done first); the next use reads the file again.
   static void Reload();
 };
 

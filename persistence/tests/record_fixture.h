@@ -3,11 +3,14 @@
 // history and a full inventory.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "core/CoreTypes.h"
+#include "engine/core/Files.h"
 #include "engine/core/JsonUtility.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/testing/TestWorld.h"
@@ -31,6 +34,17 @@ class RecordTest : public ::testing::Test {
   std::optional<std::string> OnDisk(SaveKey key) {
     engine::PlayerPrefs::Reload();
     return store->GetString(key);
+  }
+
+  // The copies kept beside the preferences of the record stored under the key, by file name.
+  std::map<std::string, std::string> KeptAside(SaveKey key) {
+    std::map<std::string, std::string> kept;
+    const std::string prefix = "prefs.json." + SaveKeyName(key) + ".unreadable-";
+    for (const auto& entry : std::filesystem::directory_iterator(world.dataFolder())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix, 0) == 0) kept[name] = engine::files::ReadAll(entry.path()).value_or("");
+    }
+    return kept;
   }
 
   engine::test::TestWorld world;

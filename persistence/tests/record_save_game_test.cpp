@@ -2,8 +2,16 @@
 // and what survives a save, a new run and damaged stored text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "persistence/SaveGameData.h"
 #include "persistence/SaveGameStore.h"
+#include "engine/core/Files.h"
 #include "record_fixture.h"
 
 using namespace game;
@@ -140,6 +148,91 @@ TEST_F(SaveGameStoreTest, UnusableStoredTextStartsANewGameAndIsKeptUntilTheNextS
     EXPECT_EQ(saves.GetData()->Records[0]->Level, 1);
     EXPECT_TRUE(world.log().Contains(LogType::Error, c.logged));
     EXPECT_EQ(OnDisk(SaveKey::SaveGame), c.text);
+  }
+}
+
+// Stored progress that does not read, wholly or in part, is copied aside before the next save replaces it.
+TEST_F(SaveGameStoreTest, StoredProgressThatDoesNotReadIsCopiedAsideBeforeTheNextSave) {
+  struct Case {
+    std::string text;
+    std::vector<int> levels;  // the history in play after the load
+    const char* logged;
+  };
+  std::string wrongType = JsonUtility::ToJson(LongHistory(3));
+  wrongType.replace(wrongType.find("\"Level\":2"), 9, "\"Level\":\"2\"");
+  std::string outOfRange = JsonUtility::ToJson(LongHistory(3));
+  outOfRange.replace(outOfRange.find("\"Level\":3"), 9, "\"Level\":1e300");
+  const Case cases[] = {
+      {"not json at all", {1}, "cannot be read"},
+      {R"({"Records":[]})", {1}, "holds no level record"},
+      {R"({"Records":[null]})", {1}, "holds no level record"},
+      {R"({"Records":{"Level":4}})", {1}, "holds no level record"},
+      {wrongType, {1, 1, 3}, "partly unreadable"},
+      {outOfRange, {1, 2, 1}, "partly unreadable"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    world.log().Clear();
+    for (const auto& [name, text] : KeptAside(SaveKey::SaveGame)) std::filesystem::remove(world.dataFolder() / name);
+    store->SetString(SaveKey::SaveGame, c.text);
+    store->Flush();
+
+    SaveGameStore saves(store);
+    saves.Load();
+    std::vector<int> levels;
+    for (const auto& r : saves.GetData()->Records) levels.push_back(r->Level);
+    EXPECT_EQ(levels, c.levels);
+    EXPECT_TRUE(world.log().Contains(LogType::Error, c.logged));
+    EXPECT_TRUE(world.log().Contains(LogType::Error, "a copy is kept in"));
+
+    saves.GetData()->Records.back()->Score = 4242;
+    saves.Save();
+    const std::map<std::string, std::string> kept = KeptAside(SaveKey::SaveGame);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.begin()->second, c.text);
+    EXPECT_NE(OnDisk(SaveKey::SaveGame)->find("4242"), std::string::npos) << "the save still goes through";
+  }
+}
+
+TEST_F(SaveGameStoreTest, WhenNoCopyCanBeKeptTheStoredSaveGameIsNotWrittenOver) {
+  store->SetString(SaveKey::SaveGame, "not json at all");
+  store->Flush();
+  SaveGameStore saves(store);
+  engine::files::testing::FailNextRenameForTest();  // the copy's write fails
+  saves.Load();
+  saves.Save();
+  EXPECT_TRUE(world.log().Contains(LogType::Error, "no copy of it could be kept"));
+  EXPECT_TRUE(world.log().Contains(LogType::Error, "not written"));
+  EXPECT_TRUE(KeptAside(SaveKey::SaveGame).empty());
+  EXPECT_EQ(OnDisk(SaveKey::SaveGame), "not json at all");
+}
+
+// A save rewrites only the records that changed: whatever changed between saves, the stored text
+// is the history's full JSON.
+TEST_F(SaveGameStoreTest, EverySavedTextIsTheWholeHistoryWhateverChangedBetweenSaves) {
+  store->SetString(SaveKey::SaveGame, JsonUtility::ToJson(LongHistory(5)));
+  store->Flush();
+  SaveGameStore saves(store);
+  saves.Load();
+  SaveGameData& history = *saves.GetData();
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"nothing", [] {}},
+      {"the latest score", [&] { history.Records.back()->Score += 7; }},
+      {"a slot deep in an old record", [&] { history.Records[1]->Inventory->containers[2].slots[1].count = 99; }},
+      {"a reserve item's flag", [&] { history.Records[2]->Inventory->reserveItems[3].forceReplace = true; }},
+      {"a member's name", [&] { history.Records[3]->Inventory->containers[1].memberTag = "Dana"; }},
+      {"the counters", [&] { history.Records[0]->Counters.UpgradePoints = 3; }},
+      {"an inventory dropped", [&] { history.Records[4]->Inventory.reset(); }},
+      {"a record replaced", [&] { history.Records[2] = std::make_shared<LevelProgressRecord>(*history.Records[3]); }},
+      {"the first record removed", [&] { history.Records.erase(history.Records.begin()); }},
+      {"a null entry", [&] { history.Records.insert(history.Records.begin() + 1, nullptr); }},
+      {"a record added", [&] { history.AddOrReplace(Record(9)); }},
+  };
+  for (const auto& [what, change] : steps) {
+    SCOPED_TRACE(what);
+    change();
+    saves.Save();
+    EXPECT_EQ(OnDisk(SaveKey::SaveGame), JsonUtility::ToJson(history));
   }
 }
 

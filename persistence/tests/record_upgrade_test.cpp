@@ -171,3 +171,26 @@ TEST_F(UpgradeRecords, TheAuthoredCatalogLoadsFromResourcesAndItsReferenceStaysO
   EXPECT_EQ(text.find("asset"), std::string::npos) << text;
   EXPECT_EQ(text.find("instanceID"), std::string::npos) << text;
 }
+
+TEST_F(UpgradeRecords, StoredRecordsThatDoNotReadAreCopiedAsideBeforeTheSynchronisationSaves) {
+  struct Case {
+    const char* text;
+    int entries;  // in play after the load
+    const char* logged;
+  };
+  for (const Case& c : {Case{"[not json", 0, "cannot be read"},
+                        Case{R"({"CatalogRevision":"three","Entries":[{"Key":"dmg.1"}]})", 1, "partly unreadable"}}) {
+    SCOPED_TRACE(c.text);
+    world.log().Clear();
+    store->SetString(SaveKey::UpgradeRecords, c.text);
+    store->Flush();
+    UpgradeRecordStore records(store, Source());  // loads, synchronises and saves
+    EXPECT_EQ(records.Entries().size(), static_cast<size_t>(c.entries));
+    EXPECT_TRUE(world.log().Contains(engine::LogType::Error, c.logged));
+    bool kept = false;
+    for (const auto& [name, text] : KeptAside(SaveKey::UpgradeRecords)) kept = kept || text == c.text;
+    EXPECT_TRUE(kept);
+    ASSERT_TRUE(Stored().has_value());
+    EXPECT_EQ(Stored()->CatalogRevision, 5);
+  }
+}

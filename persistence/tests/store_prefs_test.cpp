@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "core/CoreTypes.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Crypto.h"
+#include "engine/core/Files.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/RuntimeInitialize.h"
 #include "engine/core/World.h"
@@ -181,6 +183,22 @@ TEST_F(Store, AnUnreadableRecordReadsAsAbsentWithAnErrorAndTheRestStaysIntact) {
   // Members that the text lacks keep their defaults: an older record still reads.
   PlayerPrefs::SetString(SaveKeyName(SaveKey::SaveGame), R"({"Score":7,"Unknown":true})");
   EXPECT_EQ(store->Load<Progress>(SaveKey::SaveGame), (Progress{1, 7, "", {}}));
+}
+
+TEST_F(Store, AnUnreadableRecordIsCopiedBesideThePrefsOnceAndOutlivesTheNextWrite) {
+  const std::string corrupt = R"({"Level":99999999999,"Score":5})";
+  PlayerPrefs::SetString(SaveKeyName(SaveKey::SaveGame), corrupt);
+  EXPECT_FALSE(store->Load<Progress>(SaveKey::SaveGame));
+  EXPECT_FALSE(store->Load<Progress>(SaveKey::SaveGame));
+  EXPECT_TRUE(world.log().Contains(LogType::Error, "out of range"));
+  store->Save(SaveKey::SaveGame, Progress{2, 10, "new", {}});
+  store->Flush();
+  std::vector<std::string> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(world.dataFolder()))
+    if (entry.path().filename().string().rfind("prefs.json.SaveGame.unreadable-", 0) == 0)
+      copies.push_back(engine::files::ReadAll(entry.path()).value_or(""));
+  EXPECT_EQ(copies, std::vector<std::string>{corrupt});
+  EXPECT_EQ(store->Load<Progress>(SaveKey::SaveGame), (Progress{2, 10, "new", {}}));
 }
 
 TEST_F(Store, FlushFirstAppliesTheQueuedWrites) {

@@ -29,6 +29,7 @@ struct ItemRecord {
     a("max", max);
     a("forceReplace", forceReplace);
   }
+  bool operator==(const ItemRecord&) const = default;
 };
 
 }  // namespace game

@@ -22,6 +22,7 @@ struct SavedSlot {
     a("kind", kind);
     a("count", count);
   }
+  bool operator==(const SavedSlot&) const = default;
 };
 
 // One container that had a real owner. nameKey and memberTag are empty for the player's own row.
@@ -41,6 +42,7 @@ struct SavedContainerState {
     a("memberSecondMark", memberSecondMark);
     a("slots", slots);
   }
+  bool operator==(const SavedContainerState&) const = default;
 };
 
 struct SavedItemState {
@@ -55,6 +57,7 @@ struct SavedItemState {
     a("containers", containers);
     a("reserveItems", reserveItems);
   }
+  bool operator==(const SavedItemState&) const = default;
 };
 
 }  // namespace game

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -145,6 +148,93 @@ TEST_F(FilesTest, MoveAsideRenamesWithATimestampAndStaysUnique) {
   LogCapture capture;
   EXPECT_FALSE(files::MoveAside(root_ / "missing", "corrupt").has_value());
   EXPECT_EQ(capture.Count(LogType::Error), 1);
+}
+
+TEST_F(FilesTest, LeftoversOfCrashedWritersGoAndAWriteInProgressIsLeftAlone) {
+  const fs::path target = root_ / "save.json";
+  WriteRaw(root_ / "save.json.tmp-111-0", "a crashed writer's");
+  WriteRaw(root_ / "save.json.tmp-222-5", "another process writing now");
+  WriteRaw(root_ / "save.json.tmpfile", "not a temporary file of the target");
+  WriteRaw(root_ / "other.json.tmp-111-1", "another target's");
+  const int busy = ::open((root_ / "save.json.tmp-222-5").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+  ASSERT_TRUE(files::WriteAtomic(target, "good"));
+  ::close(busy);
+  EXPECT_EQ(files::ReadAll(target), "good");
+  EXPECT_EQ(Names(root_), (std::set<std::string>{"save.json", "save.json.tmp-222-5", "save.json.tmpfile",
+                                                 "other.json.tmp-111-1"}));
+}
+
+// Two processes replacing one file at once: each write lands whole, and a reader never sees a
+// mixture, a partial or an empty file.
+TEST_F(FilesTest, TwoProcessesReplacingOneFileNeverShowAPartialOne) {
+  const fs::path target = root_ / "board.json";
+  constexpr size_t kSize = 256 * 1024;
+  ASSERT_TRUE(files::WriteAtomic(target, std::string(kSize, 'a')));
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = ::fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      const std::string data(kSize, static_cast<char>('b' + c));
+      int failures = 0;
+      for (int i = 0; i < 150; ++i) failures += files::WriteAtomic(target, data) ? 0 : 1;
+      ::_exit(failures > 0 ? 1 : 0);
+    }
+  }
+  int running = 2, badReads = 0, reads = 0;
+  int status[2] = {0, 0};
+  while (running > 0) {
+    const std::optional<std::string> text = files::ReadAll(target);
+    ++reads;
+    if (!text || text->size() != kSize || text->find_first_not_of(text->front()) != std::string::npos) ++badReads;
+    for (int c = 0; c < 2; ++c)
+      if (children[c] > 0 && ::waitpid(children[c], &status[c], WNOHANG) == children[c]) {
+        children[c] = 0;
+        --running;
+      }
+  }
+  EXPECT_EQ(badReads, 0) << "of " << reads << " reads";
+  for (int c = 0; c < 2; ++c) EXPECT_TRUE(WIFEXITED(status[c]) && WEXITSTATUS(status[c]) == 0) << "writer " << c;
+  EXPECT_EQ(Names(root_), std::set<std::string>{"board.json"});
+}
+
+TEST_F(FilesTest, WriteAsideKeepsACopyUnderAFreshName) {
+  DateTime::SetNowSource([] { return std::chrono::system_clock::time_point(std::chrono::hours(480'000)); });
+  const fs::path prefs = root_ / "prefs.json";
+  WriteRaw(prefs, "the live file");
+  const auto first = files::WriteAside(prefs, "SaveGame.unreadable", "copy one");
+  const auto second = files::WriteAside(prefs, "SaveGame.unreadable", "copy two");
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->filename().string(), "prefs.json.SaveGame.unreadable-" + DateTime::Now().ToString("yyyyMMdd-HHmmss"));
+  EXPECT_EQ(second->filename().string(), first->filename().string() + "-1");
+  EXPECT_EQ(files::ReadAll(*first), "copy one");
+  EXPECT_EQ(files::ReadAll(*second), "copy two");
+  EXPECT_EQ(files::ReadAll(prefs), "the live file");
+}
+
+TEST_F(FilesTest, AFolderLockedByAnotherProcessIsRefusedWithItsHolder) {
+  // Another open of the lock file stands for another process: flock locks do not stack across opens.
+  const fs::path theirs = root_ / "theirs";
+  fs::create_directories(theirs);
+  WriteRaw(theirs / files::kFolderLockName, "4242\n");
+  const int other = ::open((theirs / files::kFolderLockName).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  const std::string refused = files::LockFolder(theirs);
+  EXPECT_NE(refused.find("is in use by another game (process 4242)"), std::string::npos) << refused;
+  ::close(other);
+
+  const fs::path mine = root_ / "mine" / "data";
+  EXPECT_EQ(files::LockFolder(mine), "");
+  EXPECT_EQ(files::LockFolder(mine.string() + "/."), "") << "held already by this process";
+  EXPECT_EQ(files::ReadAll(mine / files::kFolderLockName), std::to_string(::getpid()) + "\n");
+  const int probe = ::open((mine / files::kFolderLockName).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0) << "the lock is held";
+  ::close(probe);
 }
 
 }  // namespace

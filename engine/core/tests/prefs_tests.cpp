@@ -142,6 +142,33 @@ TEST_F(PlayerPrefsTest, SaveWritesOnlyWhenSomethingChanged) {
   EXPECT_EQ(saved, nlohmann::json({{"coins", 11}}));
 }
 
+TEST_F(PlayerPrefsTest, AnIndentedFileOfAnOlderVersionReadsAndTheNextSaveWritesItCompact) {
+  WriteRaw("{\n  \"coins\": 5,\n  \"name\": \"Ada\",\n  \"volume\": 0.5\n}\n");
+  Restart();
+  EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
+  EXPECT_EQ(PlayerPrefs::GetString("name"), "Ada");
+  EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.5f);
+  PlayerPrefs::SetInt("coins", 6);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_EQ(files::ReadAll(file()), "{\"coins\":6,\"name\":\"Ada\",\"volume\":0.5}\n");
+}
+
+// No sleeps: each step below must wait for, or take over, the background save it follows.
+TEST_F(PlayerPrefsTest, BackgroundSavesLandInOrderBeforeAReloadOrASave) {
+  for (int i = 1; i <= 50; ++i) {
+    PlayerPrefs::SetInt("coins", i);
+    PlayerPrefs::SaveInBackground();
+    if (i % 10 == 0) {
+      Restart();
+      EXPECT_EQ(PlayerPrefs::GetInt("coins"), i);
+    }
+  }
+  PlayerPrefs::SetString("name", "last");
+  PlayerPrefs::SaveInBackground();
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_EQ(nlohmann::json::parse(*files::ReadAll(file())), nlohmann::json({{"coins", 50}, {"name", "last"}}));
+}
+
 TEST_F(PlayerPrefsTest, InterruptedSaveKeepsThePreviousFileAndRetries) {
   PlayerPrefs::SetInt("coins", 1);
   ASSERT_TRUE(PlayerPrefs::Save());
