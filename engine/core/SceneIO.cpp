@@ -262,9 +262,15 @@ SceneIO::Result SceneIO::Build(const Json& doc, int sceneHandle, const std::stri
       std::erase_if(d->roots, [](GameObject* g) { return g->transform()->parent() != nullptr; });
   }
 
-  if (!ok) {
+  // A top object takes its children with it: name the tops before destroying any.
+  auto destroyBuilt = [&] {
+    std::vector<Ref<GameObject>> tops;
     for (Node& n : nodes)
-      if (!n.go->transform()->parent()) World::DestroyNow(n.go);
+      if (!n.go->transform()->parent()) tops.emplace_back(n.go);
+    for (auto& g : tops) World::DestroyNow(g.get());
+  };
+  if (!ok) {
+    destroyBuilt();
     return Result{};
   }
 
@@ -287,8 +293,7 @@ SceneIO::Result SceneIO::Build(const Json& doc, int sceneHandle, const std::stri
       Debug::LogWarning(source + ": " + std::string(p.component->typeName()) + " on '" + p.component->name() + "': " + e);
   }
   if (AssetDatabase::LoadChainBroken()) {
-    for (Node& n : nodes)
-      if (!n.go->transform()->parent()) World::DestroyNow(n.go);
+    destroyBuilt();
     return Result{};
   }
   for (Node& n : nodes)

@@ -127,6 +127,7 @@ TEST_F(Scenes, BadSceneFilesLogAndLeaveTheCurrentSceneAlone) {
       {R"({"objects": [{"id": 1, "components": [{"type": "Spinner", "fields": {"buddy": {"ref": 99}}}]}]})",
        "unknown id"},
       {R"({"objects": [{"id": 1, "parent": 42}]})", "missing parent"},
+      {R"({"objects": [{"id": 1}, {"id": 2, "parent": 1}, {"id": 3, "parent": 42}]})", "missing parent"},
       {R"({"objects": [{"id": 1}, {"id": 1}]})", "duplicate id"},
       {R"({"objects": [{"id": 1, "components": [{"type": "Spinner", "fields": {"speed": "fast"}}]}]})",
        "wrong type"},
