@@ -138,6 +138,35 @@ std::optional<std::string> Clean(std::string_view path) {
   return p.generic_string();
 }
 
+struct LoadChain {
+  std::vector<std::string> paths;
+  bool broken = false;
+};
+thread_local LoadChain t_chain;
+
+std::string ChainText(const std::string& last) {
+  std::string out;
+  for (const std::string& p : t_chain.paths) out += p + " -> ";
+  return out + last;
+}
+
+// What a broken chain built is thrown away: a prefab belongs to the asset scene until destroyed.
+void Discard(std::unique_ptr<Object> obj) {
+  if (dynamic_cast<GameObject*>(obj.get())) World::DestroyNow(obj.release());
+}
+
+// A lexically clean path may still leave through a symbolic link: the file it resolves to must lie
+// inside the resolved assets folder.
+bool Confined(const std::string& rel) {
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(Application::assetsPath(), ec);
+  if (ec) return false;
+  const fs::path target = fs::weakly_canonical(root / rel, ec);
+  if (ec) return false;
+  auto [r, t] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+  return r == root.end();
+}
+
 bool IsFile(const std::string& rel) {
   std::error_code ec;
   return fs::is_regular_file(fs::path(Application::assetsPath()) / rel, ec);
@@ -157,7 +186,12 @@ std::optional<std::string> AssetDatabase::Resolve(std::string_view path, const s
     Debug::LogError("Asset path '" + std::string(path) + "' leaves the assets folder or is empty");
     return std::nullopt;
   }
-  if (LoaderFor(*clean) && IsFile(*clean)) return clean;
+  auto found = [&](const std::string& file) -> std::optional<std::string> {
+    if (Confined(file)) return file;
+    Debug::LogError("Asset path '" + std::string(path) + "' leads out of the assets folder through a link");
+    return std::nullopt;
+  };
+  if (LoaderFor(*clean) && IsFile(*clean)) return found(*clean);
   std::vector<const LoaderEntry*> order;
   for (auto& l : Loaders())
     if (wanted && l.produces == std::type_index(*wanted)) order.push_back(&l);
@@ -165,14 +199,39 @@ std::optional<std::string> AssetDatabase::Resolve(std::string_view path, const s
     if (std::find(order.begin(), order.end(), &l) == order.end()) order.push_back(&l);
   for (const LoaderEntry* l : order) {
     std::string candidate = *clean + l->extension;
-    if (IsFile(candidate)) return candidate;
+    if (IsFile(candidate)) return found(candidate);
   }
   return std::nullopt;
 }
 
+AssetDatabase::NestedLoad::NestedLoad(const std::string& path) {
+  LoadChain& c = t_chain;
+  if (c.broken) return;
+  if (std::find(c.paths.begin(), c.paths.end(), path) != c.paths.end()) {
+    Debug::LogError("Asset reference cycle: " + ChainText(path));
+    c.broken = true;
+    return;
+  }
+  if (static_cast<int>(c.paths.size()) >= kMaxNesting) {
+    Debug::LogError("Assets nested more than " + std::to_string(kMaxNesting) + " deep: " + ChainText(path));
+    c.broken = true;
+    return;
+  }
+  c.paths.push_back(path);
+  entered_ = true;
+}
+
+AssetDatabase::NestedLoad::~NestedLoad() {
+  LoadChain& c = t_chain;
+  if (entered_) c.paths.pop_back();
+  if (c.paths.empty()) c.broken = false;
+}
+
+bool AssetDatabase::LoadChainBroken() { return t_chain.broken; }
+
 std::optional<std::string> AssetDatabase::ReadText(std::string_view path) {
   std::optional<std::string> clean = Clean(path);
-  if (!clean) return std::nullopt;
+  if (!clean || !Confined(*clean)) return std::nullopt;
   std::ifstream in(fs::path(Application::assetsPath()) / *clean, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream ss;
@@ -194,7 +253,14 @@ Object* AssetDatabase::Load(std::string_view path, const std::type_info* wanted,
     Debug::LogError("Asset '" + *resolved + "' cannot be read");
     return nullptr;
   }
+  // Only a finished asset is cached, so a reference back to one still loading would load it again.
+  NestedLoad nested(*resolved);
+  if (!nested.entered()) return nullptr;
   std::unique_ptr<Object> obj = loader->load(*resolved, *text);
+  if (LoadChainBroken()) {
+    Discard(std::move(obj));
+    return nullptr;
+  }
   if (!obj) return nullptr;
   Object* raw = obj.get();
   if (dynamic_cast<GameObject*>(raw)) obj.release();  // owned by the asset scene
@@ -216,7 +282,13 @@ Object* AssetDatabase::LoadUncached(std::string_view path, const std::type_info*
     Debug::LogError("Asset '" + *resolved + "' cannot be read");
     return nullptr;
   }
+  NestedLoad nested(*resolved);
+  if (!nested.entered()) return nullptr;
   std::unique_ptr<Object> obj = loader->load(*resolved, *text);
+  if (LoadChainBroken()) {
+    Discard(std::move(obj));
+    return nullptr;
+  }
   if (!obj) return nullptr;
   if (dynamic_cast<GameObject*>(obj.get())) return obj.release();  // owned by the asset scene
   return World::Adopt(std::move(obj));
@@ -226,6 +298,10 @@ std::vector<Object*> AssetDatabase::LoadAll(std::string_view folder, const std::
   std::vector<Object*> out;
   std::optional<std::string> clean = Clean(folder);
   if (!clean) return out;
+  if (!Confined(*clean)) {
+    Debug::LogError("Asset folder '" + std::string(folder) + "' leads out of the assets folder through a link");
+    return out;
+  }
   const fs::path base = fs::path(Application::assetsPath()) / *clean;
   std::error_code ec;
   if (!fs::is_directory(base, ec)) return out;

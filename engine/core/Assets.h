@@ -63,6 +63,25 @@ class AssetDatabase {
   // The text of a file under the assets folder, refusing paths that leave it.
   static std::optional<std::string> ReadText(std::string_view path);
   static std::optional<std::string> Resolve(std::string_view path, const std::type_info* wanted);
+
+  // One thread's chain of files being loaded: assets, {"asset": ...} fields inside them and prefab entries.
+  // A file already being loaded further up (a reference cycle), or nesting deeper than kMaxNesting, breaks
+  // the chain with one logged error; every load of a broken chain then fails, caching and logging nothing more.
+  static constexpr int kMaxNesting = 16;
+  class NestedLoad {
+   public:
+    // `path` as Resolve answers it. Not entered (the caller fails) when the chain is or becomes broken.
+    explicit NestedLoad(const std::string& path);
+    ~NestedLoad();
+    NestedLoad(const NestedLoad&) = delete;
+    NestedLoad& operator=(const NestedLoad&) = delete;
+    bool entered() const { return entered_; }
+
+   private:
+    bool entered_ = false;
+  };
+  // True from the break until the chain's outermost load ends.
+  static bool LoadChainBroken();
 };
 
 class Resources {

@@ -25,11 +25,13 @@ class ObjectTable {
   using Slot = ObjectSlot;
   static uint32_t Acquire(Object* obj);
   static void Release(uint32_t index);
+  // Null for an index the table never handed out (a handle read from a file may hold any number).
   static Object* Get(uint32_t index, uint32_t generation) {
+    if (index >= slots_.size()) return nullptr;
     const Slot& s = slots_[index];
     return s.generation == generation ? s.ptr : nullptr;
   }
-  static uint32_t GenerationOf(uint32_t index) { return slots_[index].generation; }
+  static uint32_t GenerationOf(uint32_t index) { return index < slots_.size() ? slots_[index].generation : 0; }
   static Object* FindByInstanceId(int id);
   static size_t LiveCount() { return live_; }
   // Every live object, in no particular order (for FindObjectsOfType and world reset).

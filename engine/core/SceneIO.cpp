@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/core/Assets.h"
@@ -12,9 +13,6 @@ namespace engine {
 
 namespace {
 
-constexpr int kMaxPrefabDepth = 16;
-thread_local int g_prefabDepth = 0;
-
 long long IdOf(const Json& j) {
   if (j.is_number_integer()) return j.get<long long>();
   if (j.is_string()) {
@@ -24,6 +22,13 @@ long long IdOf(const Json& j) {
     }
   }
   return 0;
+}
+
+// One number of a {"live": [slot, generation]} handle; 0 (never a valid part) when it is no 32-bit count.
+uint32_t HandlePart(const Json& j) {
+  if (!j.is_number_unsigned()) return 0;
+  const auto n = j.get<unsigned long long>();
+  return n <= UINT32_MAX ? static_cast<uint32_t>(n) : 0;
 }
 
 // {"ref": id} inside the document, {"asset": path}, {"live": [slot, generation]}, {"instanceID": n}.
@@ -44,8 +49,16 @@ class BuildReferences final : public Archive::References {
     }
     if (auto it = v.find("asset"); it != v.end() && it->is_string())
       return AssetDatabase::Load(it->get<std::string>());
-    if (auto it = v.find("live"); it != v.end() && it->is_array() && it->size() == 2)
-      return ObjectTable::Get((*it)[0].get<uint32_t>(), (*it)[1].get<uint32_t>());
+    if (auto it = v.find("live"); it != v.end()) {
+      Object* found = nullptr;
+      if (it->is_array() && it->size() == 2) {
+        const uint32_t slot = HandlePart((*it)[0]);
+        const uint32_t generation = HandlePart((*it)[1]);
+        if (slot != 0 && generation != 0) found = ObjectTable::Get(slot, generation);
+      }
+      if (!found) Debug::LogError(source_ + ": reference to no live object " + it->dump());
+      return found;
+    }
     if (auto it = v.find("instanceID"); it != v.end() && it->is_number_integer())
       return ObjectTable::FindByInstanceId(it->get<int>());
     return nullptr;
@@ -128,8 +141,9 @@ SceneIO::Result SceneIO::Build(const Json& doc, int sceneHandle, const std::stri
   std::vector<std::pair<Component*, const Json*>> transforms;
   bool ok = true;
 
+  // Once a nested load has broken the chain, its one error says it all.
   auto fail = [&](const std::string& why) {
-    Debug::LogError(source + ": " + why);
+    if (!AssetDatabase::LoadChainBroken()) Debug::LogError(source + ": " + why);
     ok = false;
   };
 
@@ -151,10 +165,6 @@ SceneIO::Result SceneIO::Build(const Json& doc, int sceneHandle, const std::stri
         break;
       }
       const std::string prefabPath = pit->get<std::string>();
-      if (g_prefabDepth >= kMaxPrefabDepth) {
-        fail("prefab nesting too deep at '" + prefabPath + "'");
-        break;
-      }
       std::optional<std::string> resolved = AssetDatabase::Resolve(prefabPath, &typeid(GameObject));
       std::optional<std::string> text = resolved ? AssetDatabase::ReadText(*resolved) : std::nullopt;
       Json pdoc = text ? Json::parse(*text, nullptr, false) : Json();
@@ -162,9 +172,12 @@ SceneIO::Result SceneIO::Build(const Json& doc, int sceneHandle, const std::stri
         fail("cannot read prefab '" + prefabPath + "'");
         break;
       }
-      ++g_prefabDepth;
+      AssetDatabase::NestedLoad nested(*resolved);
+      if (!nested.entered()) {
+        ok = false;  // logged by the chain
+        break;
+      }
       Result inner = Build(pdoc, sceneHandle, prefabPath);
-      --g_prefabDepth;
       if (!inner.ok || inner.roots.empty()) {
         for (GameObject* g : inner.roots) World::DestroyNow(g);
         fail("prefab '" + prefabPath + "' failed to build");
@@ -228,7 +241,7 @@ SceneIO::Result SceneIO::Build(const Json& doc, int sceneHandle, const std::stri
     }
   }
 
-  // Pass 2: hierarchy.
+  // Pass 2: hierarchy. Children leave the scene's roots in one sweep afterwards, not one search each.
   if (ok) {
     for (Node& n : nodes) {
       if (n.parent == 0) continue;
@@ -242,15 +255,22 @@ SceneIO::Result SceneIO::Build(const Json& doc, int sceneHandle, const std::stri
         fail("'" + n.go->name() + "' would be its own ancestor");
         break;
       }
-      World::RemoveRoot(n.go);
       n.go->transform()->parent_ = p->transform();
       p->transform()->children_.push_back(n.go->transform());
     }
+    if (SceneData* d = World::FindScene(sceneHandle))
+      std::erase_if(d->roots, [](GameObject* g) { return g->transform()->parent() != nullptr; });
   }
 
-  if (!ok) {
+  // A top object takes its children with it: name the tops before destroying any.
+  auto destroyBuilt = [&] {
+    std::vector<Ref<GameObject>> tops;
     for (Node& n : nodes)
-      if (!n.go->transform()->parent()) World::DestroyNow(n.go);
+      if (!n.go->transform()->parent()) tops.emplace_back(n.go);
+    for (auto& g : tops) World::DestroyNow(g.get());
+  };
+  if (!ok) {
+    destroyBuilt();
     return Result{};
   }
 
@@ -271,6 +291,10 @@ SceneIO::Result SceneIO::Build(const Json& doc, int sceneHandle, const std::stri
     World::Guard([&] { p.component->Serialize(a); });
     for (auto& e : errors)
       Debug::LogWarning(source + ": " + std::string(p.component->typeName()) + " on '" + p.component->name() + "': " + e);
+  }
+  if (AssetDatabase::LoadChainBroken()) {
+    destroyBuilt();
+    return Result{};
   }
   for (Node& n : nodes)
     for (auto& c : n.go->components()) World::Guard([&] { c->OnValidate(); });
@@ -402,6 +426,10 @@ Object* InstantiateObject(const Object* original, Transform* parent, bool worldP
     return componentIndex < static_cast<int>(cs.size()) ? cs[componentIndex].get() : nullptr;
   }
   return root;
+}
+
+Object* Object::Instantiate(const Object* original) {
+  return InstantiateObject(original, nullptr, false, nullptr, nullptr);
 }
 
 // --- helpers of Archive ---------------------------------------------------------

@@ -436,7 +436,12 @@ void World::AddRoot(GameObject* go) {
 }
 
 void World::RemoveRoot(GameObject* go) {
-  if (SceneData* d = FindScene(go->sceneHandle_)) std::erase(d->roots, go);
+  SceneData* d = FindScene(go->sceneHandle_);
+  if (!d) return;
+  // Unloading takes roots from the back and new roots are destroyed soonest: searching from the
+  // back keeps emptying a scene linear and keeps the order of the others.
+  auto it = std::find(d->roots.rbegin(), d->roots.rend(), go);
+  if (it != d->roots.rend()) d->roots.erase(std::next(it).base());
 }
 
 void World::SetRootScene(GameObject* go, int sceneHandle) {

@@ -127,6 +127,7 @@ TEST_F(Scenes, BadSceneFilesLogAndLeaveTheCurrentSceneAlone) {
       {R"({"objects": [{"id": 1, "components": [{"type": "Spinner", "fields": {"buddy": {"ref": 99}}}]}]})",
        "unknown id"},
       {R"({"objects": [{"id": 1, "parent": 42}]})", "missing parent"},
+      {R"({"objects": [{"id": 1}, {"id": 2, "parent": 1}, {"id": 3, "parent": 42}]})", "missing parent"},
       {R"({"objects": [{"id": 1}, {"id": 1}]})", "duplicate id"},
       {R"({"objects": [{"id": 1, "components": [{"type": "Spinner", "fields": {"speed": "fast"}}]}]})",
        "wrong type"},
@@ -223,4 +224,50 @@ TEST_F(Scenes, InstantiateClonesFieldsRemapsInnerReferencesAndKeepsOuterOnes) {
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->label, "first");
   EXPECT_EQ(copy->notes.get(), tuning->notes.get());
+}
+
+TEST_F(Scenes, InstantiateThroughTheObjectBaseClonesWhatItIsGiven) {
+  world.WriteAsset("resources/Wheel.prefab", *AssetDatabase::ReadText("prefabs/Wheel.prefab"));
+  auto* prefab = Resources::Load<GameObject>("Wheel");
+  ASSERT_NE(prefab, nullptr);
+  const Object* originals[] = {prefab, prefab->GetComponent<Spinner>(), Resources::Load<Tuning>("Settings/Tuning_1"),
+                               Resources::Load<TextAsset>("notes")};
+  for (const Object* original : originals) {
+    ASSERT_NE(original, nullptr);
+    Object* clone = Object::Instantiate(original);
+    ASSERT_NE(clone, nullptr) << original->name();
+    EXPECT_NE(clone, original);
+    EXPECT_EQ(clone->typeName(), original->typeName());
+  }
+  EXPECT_EQ(Object::Instantiate(static_cast<const Object*>(nullptr)), nullptr);
+}
+
+TEST_F(Scenes, RootsKeepTheirOrderAsOthersLeaveAndChildrenAreNoRoots) {
+  Scene s = world.LoadScene(R"({"objects": [{"id": 1, "name": "A"}, {"id": 2, "name": "B"}, {"id": 3, "name": "B1",
+    "parent": 2}, {"id": 4, "name": "C"}, {"id": 5, "name": "C1", "parent": 4}, {"id": 6, "name": "C2", "parent": 5},
+    {"id": 7, "name": "D"}, {"id": 8, "name": "E"}]})");
+  auto names = [&] {
+    std::string out;
+    for (GameObject* g : s.GetRootGameObjects()) out += g->name();
+    return out;
+  };
+  EXPECT_EQ(names(), "ABCDE");
+  struct Step {
+    const char* destroy;
+    const char* left;
+  };
+  const Step steps[] = {{"E", "ABCD"}, {"B", "ACD"}, {"A", "CD"}, {"C2", "CD"}, {"D", "C"}, {"C", ""}};
+  for (const Step& st : steps) {
+    Object::DestroyImmediate(GameObject::Find(st.destroy));
+    EXPECT_EQ(names(), st.left) << st.destroy;
+  }
+  GameObject* f = GameObject::Create("F");
+  GameObject::Create("G");
+  EXPECT_EQ(names(), "FG");
+  Ref<GameObject> child(GameObject::Create("F1"));
+  child->transform()->SetParent(f->transform());
+  EXPECT_EQ(names(), "FG");
+  World::UnloadSceneNow(s.handle(), true);
+  EXPECT_EQ(s.rootCount(), 0);
+  EXPECT_FALSE(child);
 }
