@@ -101,8 +101,8 @@ void BM_RaycastUnlimited(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastUnlimited)->Arg(100)->Arg(1000)->Arg(10000);
 
-// Something moved since the last query: the query first re-reads the moved colliders (and checks
-// every collider's transform stamps, the part that grows with the count).
+// Something moved since the last query: the query first re-reads the moved collider, and only it,
+// so the time should stay near a plain query's at every count.
 void BM_RaycastAfterAMove(benchmark::State& state) {
   test::TestWorld world;
   Level level = Build(static_cast<int>(state.range(0)));

@@ -245,6 +245,7 @@ SceneIO::Result SceneIO::Build(const Json& doc, int sceneHandle, const std::stri
       World::RemoveRoot(n.go);
       n.go->transform()->parent_ = p->transform();
       p->transform()->children_.push_back(n.go->transform());
+      if (n.go->transform()->collidersBelow_) n.go->transform()->FlagCollidersUp();
     }
   }
 
