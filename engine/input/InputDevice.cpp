@@ -66,8 +66,9 @@ void InputDevice::ApplyWrite(InputControl* control, const InputValue& value, std
 void InputDevice::EndUpdate(std::vector<InputControl*>& changed) {
   const long long now = InputSystem::updateCount();
   for (InputControl* c : allControls()) {
-    auto* v = dynamic_cast<Vector2Control*>(c);
-    if (!v || !v->accumulates() || v->lastWriteUpdate() == now) continue;
+    if (!c->accumulates_) continue;
+    auto* v = static_cast<Vector2Control*>(c);
+    if (v->lastWriteUpdate() == now) continue;
     const Vector2 value = v->ReadUnprocessedValue();
     if (value.x == 0.f && value.y == 0.f) continue;
     ApplyWrite(v, InputValue::Vec2(Vector2::zero()), changed);
