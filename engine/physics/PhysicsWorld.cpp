@@ -84,6 +84,8 @@ void PhysicsWorld::Reset() {
   leaving_.clear();
   dispatchDepth_ = 0;
   queued_.clear();
+  bodyProxies_.clear();
+  bodyProxiesStale_ = true;
   gravity = Vector3(0.f, -9.81f, 0.f);
   queriesHitTriggers = true;
   bounceThreshold = 2.f;
@@ -160,10 +162,18 @@ void PhysicsWorld::Refresh(Proxy& p, int index) {
   p.min = b.min();
   p.max = b.max();
   if (p.bodyStale) {
-    p.body = p.collider->attachedRigidbody();
+    Rigidbody* body = p.collider->FindAttachedRigidbody();
+    if (body != p.body) bodyProxiesStale_ = true;
+    p.body = body;
     p.bodyStale = false;
   }
   p.queued = false;
+  const Proxy::Place wasPlaced = p.place;
+  RefreshPlace(p, index);
+  if (p.body && p.place != wasPlaced) bodyProxiesStale_ = true;
+}
+
+void PhysicsWorld::RefreshPlace(Proxy& p, int index) {
   if (!Finite(p.min) || !Finite(p.max)) {  // a broken transform: out of every query
     Unplace(p, index);
     return;
@@ -202,6 +212,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
   p.bodyStale = true;
   c->proxy_ = index;
   ++liveProxies_;
+  bodyProxiesStale_ = true;
   Refresh(p, index);
 }
 
@@ -232,19 +243,20 @@ bool PhysicsWorld::QueueBelow(Transform* t, bool bodyStale) {
 void PhysicsWorld::RebindBelow(Transform* t) {
   if (!t->collidersBelow_) return;
   for (int i = t->colliderHead_; i >= 0; i = proxies_[i].nextOnTransform) {
-    proxies_[i].body = proxies_[i].collider->attachedRigidbody();
+    proxies_[i].body = proxies_[i].collider->FindAttachedRigidbody();
     proxies_[i].bodyStale = false;
   }
+  bodyProxiesStale_ = true;
   for (Transform* child : t->children_) RebindBelow(child);
 }
 
 void PhysicsWorld::TransformMoved(Transform* t, bool reparented) { Get().QueueBelow(t, reparented); }
 
 Rigidbody* PhysicsWorld::BodyOf(const Collider* c) {
-  if (c->proxy_ < 0) return c->attachedRigidbody();
+  if (c->proxy_ < 0) return c->FindAttachedRigidbody();
   Proxy& p = proxies_[c->proxy_];
   // A body queued for destruction is already out of the lookup.
-  if (p.bodyStale || (p.body && p.body->destroyRequested())) return c->attachedRigidbody();
+  if (p.bodyStale || (p.body && p.body->destroyRequested())) return c->FindAttachedRigidbody();
   return p.body;
 }
 
@@ -261,6 +273,7 @@ void PhysicsWorld::RemoveCollider(Collider* c, bool sendExits) {
   }
   proxies_[index] = Proxy{};
   freeProxies_.push_back(index);
+  bodyProxiesStale_ = true;
   --liveProxies_;
   c->proxy_ = -1;
 
@@ -289,6 +302,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
   if (rb->bodyIndex_ >= 0) return;
   rb->bodyIndex_ = static_cast<int>(bodies_.size());
   bodies_.push_back(rb);
+  bodyProxiesStale_ = true;
   RebindBelow(rb->transform());
 }
 
@@ -299,6 +313,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
   bodies_[index]->bodyIndex_ = index;
   bodies_.pop_back();
   rb->bodyIndex_ = -1;
+  bodyProxiesStale_ = true;
   RebindBelow(rb->transform());
 }
 
@@ -342,11 +357,13 @@ void PhysicsWorld::Step() {
   Detect(found_);
   Resolve(found_);
   UpdatePairs(found_);
-  // Copies: messages may end pairs, never start them, so the lists stay valid.
-  const std::vector<PairRef> exits = exits_, enters = enters_, stays = stays_;
-  for (const PairRef& r : exits) Dispatch(r, Msg::Exit, Pair::State::Ending);
-  for (const PairRef& r : enters) Dispatch(r, Msg::Enter, Pair::State::Live);
-  for (const PairRef& r : stays) Dispatch(r, Msg::Stay, Pair::State::Live);
+  // Copies (into kept buffers): messages may end pairs, never start them, so the lists stay valid.
+  exitsRun_.assign(exits_.begin(), exits_.end());
+  entersRun_.assign(enters_.begin(), enters_.end());
+  staysRun_.assign(stays_.begin(), stays_.end());
+  for (const PairRef& r : exitsRun_) Dispatch(r, Msg::Exit, Pair::State::Ending);
+  for (const PairRef& r : entersRun_) Dispatch(r, Msg::Enter, Pair::State::Live);
+  for (const PairRef& r : staysRun_) Dispatch(r, Msg::Stay, Pair::State::Live);
 }
 
 void PhysicsWorld::Integrate(float dt) {
@@ -393,13 +410,16 @@ void PhysicsWorld::Integrate(float dt) {
 }
 
 void PhysicsWorld::Detect(std::vector<Found>& found) {
-  bodyProxies_.clear();
-  for (size_t i = 0; i < proxies_.size(); ++i) {
-    const Proxy& p = proxies_[i];
-    if (p.collider && p.body && p.place != Proxy::Place::None)
-      bodyProxies_.emplace_back(p.body->bodyIndex_, static_cast<int>(i));
+  if (bodyProxiesStale_) {
+    bodyProxies_.clear();
+    for (size_t i = 0; i < proxies_.size(); ++i) {
+      const Proxy& p = proxies_[i];
+      if (p.collider && p.body && p.place != Proxy::Place::None)
+        bodyProxies_.emplace_back(p.body->bodyIndex_, static_cast<int>(i));
+    }
+    std::sort(bodyProxies_.begin(), bodyProxies_.end());
+    bodyProxiesStale_ = false;
   }
-  std::sort(bodyProxies_.begin(), bodyProxies_.end());
   const Vector3 off(kContactOffset, kContactOffset, kContactOffset);
   for (const auto& [bodyIndex, pi] : bodyProxies_) {
     const Vector3 mn = proxies_[pi].min - off, mx = proxies_[pi].max + off;

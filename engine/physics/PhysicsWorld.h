@@ -108,6 +108,7 @@ class PhysicsWorld {
   void Place(Proxy& p);
   void Unplace(Proxy& p, int index);
   void Refresh(Proxy& p, int index);
+  void RefreshPlace(Proxy& p, int index);
   void Queue(int index);
   // Queues every proxy at or below t; clears the flag of subtrees found without one.
   bool QueueBelow(Transform* t, bool bodyStale);
@@ -154,8 +155,11 @@ class PhysicsWorld {
   std::vector<Found> found_;
   std::vector<Vector3> stepVelocity_;
   std::vector<Vector3> correction_;
+  // (body index, proxy) of every placed proxy with a body, sorted; rebuilt only after a change.
   std::vector<std::pair<int, int>> bodyProxies_;
+  bool bodyProxiesStale_ = true;
   std::vector<PairRef> exits_, enters_, stays_;
+  std::vector<PairRef> exitsRun_, entersRun_, staysRun_;
 };
 
 template <class F>
