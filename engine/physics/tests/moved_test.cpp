@@ -114,6 +114,7 @@ class GoneAfterAMove : public PhysicsTest, public ::testing::WithParamInterface<
 // The move is noted, then the collider leaves before any query or step reads it.
 TEST_P(GoneAfterAMove, IsInNoQueryAndLeavesNothingBehind) {
   Chain chain = MakeChain();
+  const Ref<GameObject> root(chain.root);
   Steps(1);
   chain.root->transform()->set_position(Vector3(0, 0, 30));
   GetParam().remove(chain);
@@ -126,7 +127,7 @@ TEST_P(GoneAfterAMove, IsInNoQueryAndLeavesNothingBehind) {
   EXPECT_FALSE(Physics::CheckSphere(Vector3(2, 10, 30), 1.f));
   EXPECT_TRUE(FoundAt(Vector3(50, 0, 0), other));
   // Moving the old ancestors again touches nothing that is gone.
-  if (IsAlive(chain.root)) chain.root->transform()->set_position(Vector3(0, 0, 60));
+  if (root) root->transform()->set_position(Vector3(0, 0, 60));
   EXPECT_FALSE(Physics::CheckSphere(Vector3(2, 10, 60), 1.f));
   other->transform()->set_position(Vector3(60, 0, 0));
   EXPECT_TRUE(FoundAt(Vector3(60, 0, 0), other));
