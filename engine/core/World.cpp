@@ -135,7 +135,14 @@ void RunList(ListId id, Call call) {
   MessageList& l = S().lists[id];
   l.iterating = true;
   const size_t n = l.items.size();
+  // Components a few places ahead are fetched while this one runs (a long list outgrows the cache).
+  constexpr size_t kAhead = 16;
   for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n)
+      if (const Component* next = l.items[i + kAhead]) {
+        __builtin_prefetch(next);
+        __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
+      }
     Component* c = l.items[i];
     if (c && c->started_) World::Guard([&] { call(c); });
   }
