@@ -118,7 +118,8 @@ double PlainRaycastNs(const Level& level, int rounds) {
   return took.count() / (1024.0 * rounds);
 }
 
-// Something moved since the last query: the query first brings the moved collider up to date.
+// Something moved since the last query: the query first re-reads the moved collider, and only it,
+// so the time should stay near a plain query's at every count.
 void BM_RaycastAfterAMove(benchmark::State& state) {
   test::TestWorld world;
   Level level = Build(static_cast<int>(state.range(0)));

@@ -1,5 +1,7 @@
 #pragma once
 // Components live on game objects; Behaviour adds the enabled switch.
+#include <cstddef>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -50,6 +52,14 @@ class Component : public Object {
   virtual bool enabledForMessages() const { return true; }
 
   uint32_t messageMask() const { return messageMask_; }
+
+  // Components come from blocks shared by components of one size, in the order they are made, so
+  // the per-frame lists walk dense memory instead of a component every few hundred bytes among its
+  // object's other allocations. Freed places are reused; blocks are kept for the process.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
   // Engine messages: empty by default; the frame loop calls only what a type defines.
   virtual void Awake() {}

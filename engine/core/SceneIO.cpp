@@ -257,6 +257,7 @@ SceneIO::Result SceneIO::Build(const Json& doc, int sceneHandle, const std::stri
       }
       n.go->transform()->parent_ = p->transform();
       p->transform()->children_.push_back(n.go->transform());
+      if (n.go->transform()->collidersBelow_) n.go->transform()->FlagCollidersUp();
     }
     if (SceneData* d = World::FindScene(sceneHandle))
       std::erase_if(d->roots, [](GameObject* g) { return g->transform()->parent() != nullptr; });

@@ -171,6 +171,10 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     World::RemoveRoot(go);
   }
   parent_ = p;
+  if (collidersBelow_) {
+    FlagCollidersUp();
+    if (onCollidersMoved_) onCollidersMoved_(this, true);
+  }
   if (p) {
     p->children_.push_back(this);
     for (auto& c : p->gameObject()->components()) World::Guard([&] { c->OnTransformChildrenChanged(); });

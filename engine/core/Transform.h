@@ -95,14 +95,21 @@ class Transform final : public Component {
   Vector3 localScale_ = Vector3::one();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  // A global clock ticks at every change of any transform's local pose or parent; each transform
-  // keeps the tick of its last change, so a world pose is unchanged while no stamp up its parent
-  // chain is newer than the time it was read (physics uses this to notice moved colliders).
-  static inline uint64_t changeClock_ = 0;
-  uint64_t changeStamp_ = 0;
+  // Colliders on this transform (a list kept by physics through its proxies, -1: none) and a flag
+  // set on every transform at or above one, so a change of pose or parent reports the moved
+  // colliders instead of physics scanning them all. The flag may outlive the colliders below (it
+  // only costs a walk); it is never missing above one.
+  int colliderHead_ = -1;
+  bool collidersBelow_ = false;
+  // Installed by physics: called with the changed transform; `reparented` when its parent changed.
+  static inline void (*onCollidersMoved_)(Transform*, bool reparented) = nullptr;
   void MarkChanged() {
     hasChanged = true;
-    changeStamp_ = ++changeClock_;
+    if (collidersBelow_ && onCollidersMoved_) onCollidersMoved_(this, false);
+  }
+  // Sets the flag on this transform and every transform above it.
+  void FlagCollidersUp() {
+    for (Transform* t = this; t; t = t->parent_) t->collidersBelow_ = true;
   }
 };
 

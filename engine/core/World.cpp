@@ -42,6 +42,8 @@ struct InvokeEntry {
   double time;
   float repeat;
   bool cancelled = false;
+  // Looked up by name once, when the call is scheduled; empty when the type has no such method.
+  std::function<void(Object*)> fn;
 };
 
 struct Hook {
@@ -133,7 +135,14 @@ void RunList(ListId id, Call call) {
   MessageList& l = S().lists[id];
   l.iterating = true;
   const size_t n = l.items.size();
+  // Components a few places ahead are fetched while this one runs (a long list outgrows the cache).
+  constexpr size_t kAhead = 16;
   for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n)
+      if (const Component* next = l.items[i + kAhead]) {
+        __builtin_prefetch(next);
+        __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
+      }
     Component* c = l.items[i];
     if (c && c->started_) World::Guard([&] { call(c); });
   }
@@ -186,15 +195,13 @@ void RunInvokes() {
     }
     if (e.repeat > 0.f) e.time += e.repeat;
     else e.cancelled = true;
-    const TypeInfo* info = TypeRegistry::Of(*mb);
-    auto it = info ? info->methods.find(e.method) : decltype(info->methods.end()){};
-    if (!info || it == info->methods.end()) {
+    if (!e.fn) {
       Debug::LogError("Trying to Invoke method: " + std::string(mb->typeName()) + "." + e.method +
                       " couldn't be called.");
       s.invokes[i].cancelled = true;
       continue;
     }
-    auto fn = it->second;
+    auto fn = e.fn;  // the call may schedule more and move the entries
     World::Guard([&] { fn(mb); });
   }
   s.invoking = false;
@@ -587,8 +594,11 @@ void World::DestroyNow(Object* o) {
 // --- delayed calls -----------------------------------------------------------
 
 void World::AddInvoke(MonoBehaviour* owner, std::string method, float delay, float repeat) {
+  std::function<void(Object*)> fn;
+  if (const TypeInfo* info = TypeRegistry::Of(*owner))
+    if (auto it = info->methods.find(method); it != info->methods.end()) fn = it->second;
   S().invokes.push_back({Ref<MonoBehaviour>(owner), owner, std::move(method),
-                         Time::state().time + std::max(0.f, delay), repeat});
+                         Time::state().time + std::max(0.f, delay), repeat, false, std::move(fn)});
 }
 
 void World::CancelInvokes(const MonoBehaviour* owner, std::string_view method, bool all) {

@@ -74,6 +74,9 @@ class InputControl {
   void SetDisplayName(std::string n) { displayName_ = std::move(n); }
   void SetControlName(std::string n) { name_ = std::move(n); }
   bool MatchesName(std::string_view n) const;
+  // Set only on a Vector2Control whose writes add up within one update, so the end of an update
+  // finds those without a cast.
+  bool accumulates_ = false;
 
  private:
   std::string name_;

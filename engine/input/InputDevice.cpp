@@ -65,12 +65,13 @@ void InputDevice::ApplyWrite(InputControl* control, const InputValue& value, std
 
 namespace {
 
-// Depth first over the tree under `parent`, without building a list: this runs every update.
+// Depth first over the tree under `parent`, without building a list and without a cast per control:
+// this runs every update.
 void ZeroIdleDeltas(InputDevice& device, const InputControl& parent, long long now, std::vector<InputControl*>& changed) {
   for (InputControl* c : parent.children()) {
-    if (c->valueType() == InputValue::Kind::Vector2) {
-      auto* v = dynamic_cast<Vector2Control*>(c);
-      if (v && v->accumulates() && v->lastWriteUpdate() != now) {
+    if (c->accumulates_) {
+      auto* v = static_cast<Vector2Control*>(c);
+      if (v->lastWriteUpdate() != now) {
         const Vector2 value = v->ReadUnprocessedValue();
         if (value.x != 0.f || value.y != 0.f) device.ApplyWrite(v, InputValue::Vec2(Vector2::zero()), changed);
       }

@@ -24,7 +24,6 @@ class Vector2Control : public InputControl {
 
  protected:
   std::unique_ptr<AxisControl> x_, y_;
-  bool accumulates_ = false;
   long long lastWrite_ = -1;
 };
 

@@ -28,7 +28,11 @@ Vector3 Collider::ClosestPoint(const Vector3& position) const {
 
 Vector3 Collider::ClosestPointOnBounds(const Vector3& position) const { return bounds().ClosestPoint(position); }
 
-Rigidbody* Collider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+  return proxy_ >= 0 ? PhysicsWorld::Get().BodyOf(this) : FindAttachedRigidbody();
+}
+
+Rigidbody* Collider::FindAttachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
 
 void Collider::Serialize(Archive& a) {
   a("isTrigger", isTrigger_);

@@ -26,6 +26,8 @@ class Collider : public Behaviour {
   Vector3 ClosestPointOnBounds(const Vector3& position) const;
   // The nearest Rigidbody on this object or a parent, or null.
   Rigidbody* attachedRigidbody() const;
+  // The same, searched for now (attachedRigidbody answers from physics while the collider is in it).
+  Rigidbody* FindAttachedRigidbody() const;
   // Shared, not copied per collider: changing it changes every collider that uses it.
   PhysicMaterial* sharedMaterial() const { return material_.get(); }
   void set_sharedMaterial(PhysicMaterial* m) { material_ = m; }

@@ -23,13 +23,6 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 bool IsZero(const Vector3& v) { return v.x == 0.f && v.y == 0.f && v.z == 0.f; }
 bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-// The newest change stamp on the transform's parent chain.
-uint64_t ChainStamp(const Transform* t) {
-  uint64_t s = 0;
-  for (; t; t = t->parent_) s = std::max(s, t->changeStamp_);
-  return s;
-}
-
 uint64_t PairKey(int lowId, int highId) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(lowId)) << 32) | static_cast<uint32_t>(highId);
 }
@@ -61,6 +54,7 @@ PhysicsWorld& PhysicsWorld::Get() {
   // Never destroyed: the frame loop's hook may outlive static destruction order.
   static PhysicsWorld* const world = [] {
     auto* w = new PhysicsWorld();
+    Transform::onCollidersMoved_ = &PhysicsWorld::TransformMoved;
     World::AddHook(World::Phase::FixedStep, [w] { w->Step(); });
     World::OnReset([w] { w->Reset(); });
     return w;
@@ -72,8 +66,10 @@ PhysicsWorld::PhysicsWorld() { Reset(); }
 
 void PhysicsWorld::Reset() {
   // Objects are gone by now; whatever is still registered is dropped without messages.
-  for (Proxy& p : proxies_)
+  for (Proxy& p : proxies_) {
     if (p.collider) p.collider->proxy_ = -1;
+    if (p.transform) p.transform->colliderHead_ = -1;
+  }
   for (Rigidbody* rb : bodies_) rb->bodyIndex_ = -1;
   proxies_.clear();
   freeProxies_.clear();
@@ -87,9 +83,9 @@ void PhysicsWorld::Reset() {
   pairIndex_.clear();
   leaving_.clear();
   dispatchDepth_ = 0;
-  anyDirty_ = false;
-  ++bodyEpoch_;
-  syncedClock_ = Transform::changeClock_;
+  queued_.clear();
+  bodyProxies_.clear();
+  bodyProxiesStale_ = true;
   gravity = Vector3(0.f, -9.81f, 0.f);
   queriesHitTriggers = true;
   bounceThreshold = 2.f;
@@ -165,9 +161,19 @@ void PhysicsWorld::Refresh(Proxy& p, int index) {
   const Bounds b = p.shape.Aabb();
   p.min = b.min();
   p.max = b.max();
-  p.body = p.collider->attachedRigidbody();
-  p.bodyEpoch = bodyEpoch_;
-  p.dirty = false;
+  if (p.bodyStale) {
+    Rigidbody* body = p.collider->FindAttachedRigidbody();
+    if (body != p.body) bodyProxiesStale_ = true;
+    p.body = body;
+    p.bodyStale = false;
+  }
+  p.queued = false;
+  const Proxy::Place wasPlaced = p.place;
+  RefreshPlace(p, index);
+  if (p.body && p.place != wasPlaced) bodyProxiesStale_ = true;
+}
+
+void PhysicsWorld::RefreshPlace(Proxy& p, int index) {
   if (!Finite(p.min) || !Finite(p.max)) {  // a broken transform: out of every query
     Unplace(p, index);
     return;
@@ -199,24 +205,75 @@ void PhysicsWorld::AddCollider(Collider* c) {
   p = Proxy{};
   p.collider = c;
   p.id = c->GetInstanceID();
+  p.transform = c->transform();
+  p.nextOnTransform = p.transform->colliderHead_;
+  p.transform->colliderHead_ = index;
+  p.transform->FlagCollidersUp();
+  p.bodyStale = true;
   c->proxy_ = index;
   ++liveProxies_;
+  bodyProxiesStale_ = true;
   Refresh(p, index);
-  p.syncedAt = Transform::changeClock_;
 }
 
 void PhysicsWorld::ColliderChanged(Collider* c) {
-  if (c->proxy_ < 0) return;
-  proxies_[c->proxy_].dirty = true;
-  anyDirty_ = true;
+  if (c->proxy_ >= 0) Queue(c->proxy_);
+}
+
+void PhysicsWorld::Queue(int index) {
+  Proxy& p = proxies_[index];
+  if (p.queued) return;
+  p.queued = true;
+  queued_.push_back(index);
+}
+
+bool PhysicsWorld::QueueBelow(Transform* t, bool bodyStale) {
+  bool any = false;
+  for (int i = t->colliderHead_; i >= 0; i = proxies_[i].nextOnTransform) {
+    if (bodyStale) proxies_[i].bodyStale = true;
+    Queue(i);
+    any = true;
+  }
+  for (Transform* child : t->children_)
+    if (child->collidersBelow_ && QueueBelow(child, bodyStale)) any = true;
+  if (!any) t->collidersBelow_ = false;
+  return any;
+}
+
+void PhysicsWorld::RebindBelow(Transform* t) {
+  if (!t->collidersBelow_) return;
+  for (int i = t->colliderHead_; i >= 0; i = proxies_[i].nextOnTransform) {
+    proxies_[i].body = proxies_[i].collider->FindAttachedRigidbody();
+    proxies_[i].bodyStale = false;
+  }
+  bodyProxiesStale_ = true;
+  for (Transform* child : t->children_) RebindBelow(child);
+}
+
+void PhysicsWorld::TransformMoved(Transform* t, bool reparented) { Get().QueueBelow(t, reparented); }
+
+Rigidbody* PhysicsWorld::BodyOf(const Collider* c) {
+  if (c->proxy_ < 0) return c->FindAttachedRigidbody();
+  Proxy& p = proxies_[c->proxy_];
+  // A body queued for destruction is already out of the lookup.
+  if (p.bodyStale || (p.body && p.body->destroyRequested())) return c->FindAttachedRigidbody();
+  return p.body;
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c, bool sendExits) {
   const int index = c->proxy_;
   if (index < 0) return;
   Unplace(proxies_[index], index);
+  if (Transform* t = proxies_[index].transform) {
+    for (int* link = &t->colliderHead_; *link >= 0; link = &proxies_[*link].nextOnTransform)
+      if (*link == index) {
+        *link = proxies_[index].nextOnTransform;
+        break;
+      }
+  }
   proxies_[index] = Proxy{};
   freeProxies_.push_back(index);
+  bodyProxiesStale_ = true;
   --liveProxies_;
   c->proxy_ = -1;
 
@@ -245,7 +302,8 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
   if (rb->bodyIndex_ >= 0) return;
   rb->bodyIndex_ = static_cast<int>(bodies_.size());
   bodies_.push_back(rb);
-  ++bodyEpoch_;
+  bodyProxiesStale_ = true;
+  RebindBelow(rb->transform());
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* rb) {
@@ -255,26 +313,19 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
   bodies_[index]->bodyIndex_ = index;
   bodies_.pop_back();
   rb->bodyIndex_ = -1;
-  ++bodyEpoch_;
+  bodyProxiesStale_ = true;
+  RebindBelow(rb->transform());
 }
 
 void PhysicsWorld::Sync() {
-  const uint64_t clock = Transform::changeClock_;
-  if (clock == syncedClock_ && !anyDirty_ && syncedEpoch_ == bodyEpoch_) return;
-  for (size_t i = 0; i < proxies_.size(); ++i) {
+  // Refresh reads transforms and never moves one, so the list does not grow under the loop;
+  // entries of proxies removed (or reused and queued again) since are skipped by the flag.
+  for (size_t k = 0; k < queued_.size(); ++k) {
+    const int i = queued_[k];
     Proxy& p = proxies_[i];
-    if (!p.collider) continue;
-    if (p.dirty || ChainStamp(p.collider->transform()) > p.syncedAt) {
-      Refresh(p, static_cast<int>(i));
-    } else if (p.bodyEpoch != bodyEpoch_) {
-      p.body = p.collider->attachedRigidbody();
-      p.bodyEpoch = bodyEpoch_;
-    }
-    p.syncedAt = clock;
+    if (p.collider && p.queued) Refresh(p, i);
   }
-  syncedClock_ = clock;
-  syncedEpoch_ = bodyEpoch_;
-  anyDirty_ = false;
+  queued_.clear();
 }
 
 float PhysicsWorld::ReachFrom(const Vector3& origin) const {
@@ -306,11 +357,13 @@ void PhysicsWorld::Step() {
   Detect(found_);
   Resolve(found_);
   UpdatePairs(found_);
-  // Copies: messages may end pairs, never start them, so the lists stay valid.
-  const std::vector<PairRef> exits = exits_, enters = enters_, stays = stays_;
-  for (const PairRef& r : exits) Dispatch(r, Msg::Exit, Pair::State::Ending);
-  for (const PairRef& r : enters) Dispatch(r, Msg::Enter, Pair::State::Live);
-  for (const PairRef& r : stays) Dispatch(r, Msg::Stay, Pair::State::Live);
+  // Copies (into kept buffers): messages may end pairs, never start them, so the lists stay valid.
+  exitsRun_.assign(exits_.begin(), exits_.end());
+  entersRun_.assign(enters_.begin(), enters_.end());
+  staysRun_.assign(stays_.begin(), stays_.end());
+  for (const PairRef& r : exitsRun_) Dispatch(r, Msg::Exit, Pair::State::Ending);
+  for (const PairRef& r : entersRun_) Dispatch(r, Msg::Enter, Pair::State::Live);
+  for (const PairRef& r : staysRun_) Dispatch(r, Msg::Stay, Pair::State::Live);
 }
 
 void PhysicsWorld::Integrate(float dt) {
@@ -357,13 +410,16 @@ void PhysicsWorld::Integrate(float dt) {
 }
 
 void PhysicsWorld::Detect(std::vector<Found>& found) {
-  bodyProxies_.clear();
-  for (size_t i = 0; i < proxies_.size(); ++i) {
-    const Proxy& p = proxies_[i];
-    if (p.collider && p.body && p.place != Proxy::Place::None)
-      bodyProxies_.emplace_back(p.body->bodyIndex_, static_cast<int>(i));
+  if (bodyProxiesStale_) {
+    bodyProxies_.clear();
+    for (size_t i = 0; i < proxies_.size(); ++i) {
+      const Proxy& p = proxies_[i];
+      if (p.collider && p.body && p.place != Proxy::Place::None)
+        bodyProxies_.emplace_back(p.body->bodyIndex_, static_cast<int>(i));
+    }
+    std::sort(bodyProxies_.begin(), bodyProxies_.end());
+    bodyProxiesStale_ = false;
   }
-  std::sort(bodyProxies_.begin(), bodyProxies_.end());
   const Vector3 off(kContactOffset, kContactOffset, kContactOffset);
   for (const auto& [bodyIndex, pi] : bodyProxies_) {
     const Vector3 mn = proxies_[pi].min - off, mx = proxies_[pi].max + off;
@@ -521,7 +577,7 @@ void PhysicsWorld::UpdatePairs(const std::vector<Found>& found) {
 
 template <class Call>
 void PhysicsWorld::Deliver(Collider* self, Call&& call) {
-  Rigidbody* rb = self->attachedRigidbody();
+  Rigidbody* rb = BodyOf(self);
   Ref<GameObject> bodyObject(rb ? rb->gameObject() : nullptr);
   auto to = [&](GameObject* go) {
     Ref<GameObject> keep(go);
@@ -541,12 +597,12 @@ void PhysicsWorld::Deliver(Collider* self, Call&& call) {
   if (GameObject* other = bodyObject.get(); other && other != own) to(other);
 }
 
-Collision PhysicsWorld::MakeCollision(const Pair& p, bool sideB, Msg msg) const {
+Collision PhysicsWorld::MakeCollision(const Pair& p, bool sideB, Msg msg) {
   Collision col;
   Collider* self = sideB ? p.b.get() : p.a.get();
   Collider* other = sideB ? p.a.get() : p.b.get();
   col.collider_ = other;
-  col.rigidbody_ = other ? other->attachedRigidbody() : nullptr;
+  col.rigidbody_ = other ? BodyOf(other) : nullptr;
   col.relativeVelocity_ = sideB ? -p.relVel : p.relVel;
   if (msg != Msg::Exit) {
     ContactPoint cp;

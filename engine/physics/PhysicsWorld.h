@@ -28,12 +28,13 @@ struct Proxy {
   int cell0[3] = {0, 0, 0};
   int cell1[3] = {-1, -1, -1};
   enum class Place : uint8_t { None, Grid, Large } place = Place::None;
-  uint64_t syncedAt = 0;  // transform clock when the shape was last read
-  uint64_t bodyEpoch = 0;
-  bool dirty = false;
+  bool queued = false;     // on the list of proxies to re-read at the next sync
+  bool bodyStale = false;  // the hierarchy changed: `body` is looked up again
   Rigidbody* body = nullptr;
   uint32_t mark = 0;
   int id = 0;  // the collider's instance id
+  int nextOnTransform = -1;  // the next proxy on the same transform
+  Transform* transform = nullptr;
 };
 
 class PhysicsWorld {
@@ -56,8 +57,11 @@ class PhysicsWorld {
   void AddBody(Rigidbody* rb);
   void RemoveBody(Rigidbody* rb);
 
-  // Brings every proxy up to date with its transform; cheap when nothing moved.
+  // Re-reads the proxies whose transform, shape or body changed since the last sync; nothing
+  // else is visited.
   void Sync();
+  // The body the collider moves with, as of its proxy (looked up when the hierarchy changed).
+  Rigidbody* BodyOf(const Collider* c);
   const Proxy& proxy(int i) const { return proxies_[i]; }
 
   // Calls f(Proxy&) once for each proxy whose AABB meets [mn, mx] (after Sync).
@@ -104,6 +108,13 @@ class PhysicsWorld {
   void Place(Proxy& p);
   void Unplace(Proxy& p, int index);
   void Refresh(Proxy& p, int index);
+  void RefreshPlace(Proxy& p, int index);
+  void Queue(int index);
+  // Queues every proxy at or below t; clears the flag of subtrees found without one.
+  bool QueueBelow(Transform* t, bool bodyStale);
+  // Looks the body up again for every proxy at or below t.
+  void RebindBelow(Transform* t);
+  static void TransformMoved(Transform* t, bool reparented);
   static uint64_t CellKey(int x, int y, int z);
   void CellRange(const Vector3& mn, const Vector3& mx, int c0[3], int c1[3]) const;
   bool LayersCollide(int l1, int l2) const { return !((ignoreLayers[l1] >> l2) & 1u); }
@@ -119,7 +130,7 @@ class PhysicsWorld {
   void FlushLeaving();
   template <class Call>
   void Deliver(Collider* self, Call&& call);
-  Collision MakeCollision(const Pair& p, bool sideB, Msg msg) const;
+  Collision MakeCollision(const Pair& p, bool sideB, Msg msg);
 
   std::vector<Proxy> proxies_;
   std::vector<int> freeProxies_;
@@ -129,10 +140,7 @@ class PhysicsWorld {
   Vector3 gridMin_, gridMax_;
   bool gridEmpty_ = true;
   uint32_t mark_ = 0;
-  uint64_t syncedClock_ = 0;
-  bool anyDirty_ = false;
-  uint64_t bodyEpoch_ = 1;
-  uint64_t syncedEpoch_ = 0;
+  std::vector<int> queued_;
 
   std::vector<Rigidbody*> bodies_;
 
@@ -147,8 +155,11 @@ class PhysicsWorld {
   std::vector<Found> found_;
   std::vector<Vector3> stepVelocity_;
   std::vector<Vector3> correction_;
+  // (body index, proxy) of every placed proxy with a body, sorted; rebuilt only after a change.
   std::vector<std::pair<int, int>> bodyProxies_;
+  bool bodyProxiesStale_ = true;
   std::vector<PairRef> exits_, enters_, stays_;
+  std::vector<PairRef> exitsRun_, entersRun_, staysRun_;
 };
 
 template <class F>
