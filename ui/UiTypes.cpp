@@ -7,6 +7,9 @@
 #include "engine/core/TypeRegistry.h"
 #include "persistence/PrefsStore.h"
 #include "persistence/UserSettingsStore.h"
+#include "ui/AnimatedUiPanel.h"
+#include "ui/AnimatedUiPanelTwin.h"
+#include "ui/AnimatedUiWidget.h"
 #include "ui/ConsentDialog.h"
 #include "ui/InGameMessageView.h"
 #include "ui/LocalizationManager.h"
@@ -28,6 +31,9 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<InGameMessageView>("InGameMessageView");
     engine::TypeRegistry::Register<UiToggleButton>("UiToggleButton");
     engine::TypeRegistry::Register<LocalizationManager>("LocalizationManager");
+    engine::TypeRegistry::Register<AnimatedUiPanel>("AnimatedUiPanel");
+    engine::TypeRegistry::Register<AnimatedUiPanelTwin>("AnimatedUiPanelTwin");
+    engine::TypeRegistry::Register<AnimatedUiWidget>("AnimatedUiWidget");
     return true;
   }();
   (void)once;
