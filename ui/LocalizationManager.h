@@ -18,6 +18,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Task.h"
 #include "engine/localization/Localization.h"
+#include "ui/LanguageSelectionService.h"
 
 namespace engine {
 class Archive;
@@ -25,7 +26,9 @@ class Archive;
 
 namespace game {
 
-class LocalizationManager : public Singleton<LocalizationManager, LocalizationService>, public LocalizationService {
+class LocalizationManager : public Singleton<LocalizationManager, LocalizationService>,
+                            public LocalizationService,
+                            public LanguageSelectionService {
  public:
   static constexpr std::string_view kSingletonPrefab = "LocalizationManager";
 
@@ -46,7 +49,7 @@ class LocalizationManager : public Singleton<LocalizationManager, LocalizationSe
   GameLanguage CurrentLanguage() override;
   // Stores every member sharing the language's locale (the highest stays) and selects the locale; a
   // language without an available locale is refused with an error.
-  void SetLanguage(GameLanguage language);
+  void SetLanguage(GameLanguage language) override;
 
   LoadState state() const { return state_; }
   // The locale of the table in use ("en", "fr-FR", ...); empty before any selection.
