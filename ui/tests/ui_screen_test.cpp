@@ -16,6 +16,7 @@
 #include "ui/AnimatedUiPanel.h"
 #include "ui/AnimatedUiPanelTwin.h"
 #include "ui/AnimatedUiWidget.h"
+#include "ui/MenuInputBehaviour.h"
 #include "ui/UiScreen.h"
 #include "ui/UiTypes.h"
 
@@ -102,6 +103,28 @@ TEST_F(ScreenTest, AScreenWithoutANavigationRootShowsWithoutMenuInput) {
   world.Frames(2);
   EXPECT_EQ(screen->inputHandler(), nullptr);
   EXPECT_EQ(events, std::vector<std::string>{"Shown"});
+}
+
+class MenuView : public MenuInputBehaviour {
+ protected:
+  engine::GameObject* GetNavigationRoot() override { return gameObject(); }
+};
+
+TEST_F(ScreenTest, AViewHoldsMenuInputWhileEnabled) {
+  auto* view = world.Spawn("View")->AddComponent<MenuView>();
+  world.Frames(2);
+  ASSERT_TRUE(view->started());
+  ASSERT_NE(view->inputHandler(), nullptr);
+  EXPECT_EQ(MenuInputHandler::HolderCount(playerInput), 1);
+  view->gameObject()->SetActive(false);
+  EXPECT_EQ(view->inputHandler(), nullptr);
+  EXPECT_EQ(MenuInputHandler::HolderCount(playerInput), 0);
+  view->gameObject()->SetActive(true);
+  world.Frames(2);
+  EXPECT_EQ(MenuInputHandler::HolderCount(playerInput), 1);
+  engine::Object::Destroy(view->gameObject());
+  world.Frames(1);
+  EXPECT_EQ(MenuInputHandler::HolderCount(playerInput), 0);
 }
 
 // The three owners of a modal animation, each in a scene object of its own.
