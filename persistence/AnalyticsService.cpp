@@ -243,6 +243,14 @@ void AnalyticsService::TrackFlag(const std::string& name, int resetOnRetry) {
 }
 
 void AnalyticsService::StartScreenTimer(const std::string& name) { AnalyticsTracker::StartTimer(name); }
+void AnalyticsService::PauseSession() {
+  if (s_session) s_session->PauseLevelTimer();
+}
+
+void AnalyticsService::ResumeSession() {
+  if (s_session) s_session->ResumeLevelTimer();
+}
+
 void AnalyticsService::PauseScreenTimer(const std::string& name) { AnalyticsTracker::PauseTimer(name); }
 void AnalyticsService::ResumeScreenTimer(const std::string& name) { AnalyticsTracker::ResumeTimer(name); }
 

@@ -72,6 +72,10 @@ class AnalyticsService {
   // A design event named after the timer with its seconds under kSecondsField; the timer is forgotten.
   static void TrackScreenTime(const std::string& name);
 
+  // The level session's timer paused or resumed; nothing without a session.
+  static void PauseSession();
+  static void ResumeSession();
+
   static AnalyticsSession* Session();
   static bool ConsentAnswer();
   static bool ConsentKnown();

@@ -26,6 +26,8 @@ class SettingsService : public virtual IGameService {
   // Raises GameEvents::ToggleSettingChanged with the value, changed or not.
   virtual void SetToggleSetting(bool value) = 0;
   virtual engine::Task<bool> GetToggleSettingAsync() = 0;
+  // The confirm popup was closed by its button: noted in memory only, no stored record changes.
+  virtual void MarkPopupClosed() = 0;
 
   // Finishes once the settings are loaded; ends with an error when loading was marked failed.
   virtual engine::Task<> WaitUntilLoaded() = 0;

@@ -48,6 +48,9 @@ class UserSettingsStore : public Singleton<UserSettingsStore, SettingsService>, 
   bool IsChannel5Muted() override;
   engine::Task<bool> IsChannel1MutedAsync() override;
   engine::Task<bool> GetToggleSettingAsync() override;
+  void MarkPopupClosed() override { ++popupsClosed_; }
+  // How often MarkPopupClosed was called in this run.
+  int popupsClosed() const { return popupsClosed_; }
   engine::Task<> WaitUntilLoaded() override;
 
   // Under the lock: the record's JSON text, queued under SaveKey::UserSettings, then a flush, which
@@ -66,6 +69,7 @@ class UserSettingsStore : public Singleton<UserSettingsStore, SettingsService>, 
   UserSettingsData settings_;
   bool loaded_ = false;
   bool loadFailed_ = false;
+  int popupsClosed_ = 0;
 };
 
 }  // namespace game

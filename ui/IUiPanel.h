@@ -7,6 +7,7 @@
 #include "engine/core/Archive.h"
 
 namespace engine {
+class CanvasGroup;
 class GameObject;
 }
 
@@ -49,6 +50,8 @@ class IUiPanel {
   virtual void Show() = 0;
   // Hands the payload to the panel, then shows it.
   virtual void Show(const std::any& payload, const ServiceArgs& args) = 0;
+  // Hands the payload to the panel without showing it (a panel that waits behind another).
+  virtual void SetPayload(const std::any& payload, const ServiceArgs& args) = 0;
   // True when the panel is hidden afterwards.
   virtual bool Hide() = 0;
   virtual engine::GameObject* PanelObject() const = 0;
@@ -61,8 +64,10 @@ class IUiPanel {
   virtual bool IsVisible() const = 0;
   virtual void DisableInteraction() = 0;
   virtual void EnableInteraction() = 0;
-  // Takes input (the panel's canvas group switch).
+  // Takes input (the panel's canvas group switch; true without a group).
   virtual bool Interactable() const = 0;
+  // The group cached at Awake; null before Awake.
+  virtual engine::CanvasGroup* canvasGroup() const = 0;
 };
 
 }  // namespace game

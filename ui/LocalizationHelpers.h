@@ -1,9 +1,11 @@
 #pragma once
-// Locale codes and display names of the interface languages.
+// Locale codes, locale identifiers and display names of the interface languages, read from the
+// members' LanguageInfoAttribute.
 #include <array>
 #include <string>
-#include <string_view>
 
+#include "core/EnumAttributeLookup.h"
+#include "engine/localization/Localization.h"
 #include "ui/GameLanguage.h"
 
 namespace game {
@@ -16,29 +18,26 @@ class LocalizationHelpers {
   static constexpr std::array<GameLanguage, 4> kLanguages{GameLanguage::English, GameLanguage::French,
                                                           GameLanguage::PortugueseBrazil, GameLanguage::Spanish};
 
-  // The member's own locale code; empty for members without one (English takes the system language's).
-  static constexpr std::string_view LocaleCodeOf(GameLanguage language) {
-    switch (language) {
-      case GameLanguage::French: return "fr-FR";
-      case GameLanguage::Spanish: return "es-ES";
-      case GameLanguage::PortugueseBrazil: return "pt-BR";
-      default: return {};
-    }
+  // The member's own locale code; empty without one (and for a value that names no member).
+  static std::string LocaleCodeOf(GameLanguage language) {
+    if (!engine::EnumFind(language)) return {};
+    const auto info = EnumAttributeLookup::Get<LanguageInfoAttribute>(language);
+    return info ? std::string(info->localeCode) : std::string();
   }
-  // The locale a language selects: its own code, else the system language's ("en"); empty (matching
-  // no locale) for a value that names no member.
-  static constexpr std::string_view LocaleIdOf(GameLanguage language) {
-    if (std::string_view code = LocaleCodeOf(language); !code.empty()) return code;
-    return language == GameLanguage::English ? std::string_view("en") : std::string_view();
-  }
+  // The member's display name when it has one, else the member's name; the number for a non-member.
   static std::string DisplayNameOf(GameLanguage language) {
-    switch (language) {
-      case GameLanguage::English: return "English";
-      case GameLanguage::French: return "French";
-      case GameLanguage::Spanish: return "Spanish";
-      case GameLanguage::PortugueseBrazil: return "Portuguese (Brazil)";
-    }
-    return std::to_string(static_cast<int>(language));
+    const auto* member = engine::EnumFind(language);
+    if (!member) return std::to_string(static_cast<int>(language));
+    const auto info = EnumAttributeLookup::Get<LanguageInfoAttribute>(language);
+    return info && !info->displayName.empty() ? std::string(info->displayName) : std::string(member->name);
+  }
+  // Its own code; else the locale of the system language of the same name; else an identifier
+  // without code, which matches no locale.
+  static engine::LocaleIdentifier LocaleIdOf(GameLanguage language) {
+    if (std::string code = LocaleCodeOf(language); !code.empty()) return engine::LocaleIdentifier(code);
+    const auto* member = engine::EnumFind(language);
+    if (member && member->name == "English") return engine::LocaleIdentifier(engine::SystemLanguage::English);
+    return engine::LocaleIdentifier();
   }
 };
 

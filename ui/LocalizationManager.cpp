@@ -1,10 +1,7 @@
 #include "ui/LocalizationManager.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/ServiceLocator.h"
 #include "engine/core/Archive.h"
-#include "engine/core/Assets.h"
 #include "engine/core/Debug.h"
 #include "persistence/SettingsService.h"
 #include "ui/LocalizationHelpers.h"
@@ -13,12 +10,18 @@ namespace game {
 
 namespace {
 constexpr std::string_view kNewline = "\n";  // the platform's line break
-constexpr std::string_view kFallbackLocale = "en";
 }  // namespace
 
 void LocalizationManager::Serialize(engine::Archive& a) {
   a("tableFolder", tableFolder_);
   a("newlineToken", newlineToken_);
+}
+
+void LocalizationManager::SubscribeToLocale() {
+  // Exactly one subscription, however often the manager wakes or is enabled.
+  auto& changed = engine::LocalizationSettings::SelectedLocaleChanged();
+  changed.Remove(localeChangedId_);
+  localeChangedId_ = changed.Add([this](const engine::Locale* locale) { OnSelectedLocaleChanged(locale); });
 }
 
 void LocalizationManager::Initialize(const ServiceArgs&) { engine::Forget(InitializeAsync()); }
@@ -39,36 +42,33 @@ GameLanguage LocalizationManager::CurrentLanguage() {
 }
 
 void LocalizationManager::ApplySavedLanguage() {
-  std::string locale(LocalizationHelpers::LocaleIdOf(CurrentLanguage()));
-  if (!HasTable(locale)) locale = std::string(kFallbackLocale);
-  SelectLocale(locale);
+  const engine::Locale* locale = engine::LocalizationSettings::GetLocale(LocalizationHelpers::LocaleIdOf(CurrentLanguage()));
+  if (!locale) locale = engine::LocalizationSettings::GetLocale(LocalizationHelpers::LocaleIdOf(GameLanguage::English));
+  engine::LocalizationSettings::SetSelectedLocale(locale);
 }
 
 void LocalizationManager::SetLanguage(GameLanguage language) {
-  const std::string locale(LocalizationHelpers::LocaleIdOf(language));
-  if (!HasTable(locale)) {
+  const engine::Locale* locale = engine::LocalizationSettings::GetLocale(LocalizationHelpers::LocaleIdOf(language));
+  if (!locale) {
     engine::Debug::LogError("LocalizationManager.SetLanguage: language " + std::to_string(static_cast<int>(language)) +
-                            " has no string table; the language is unchanged");
+                            " has no available locale; the language is unchanged");
     return;
   }
   if (SettingsService* settings = ServiceLocator<SettingsService>::Get()) {
     // Every member of that locale is stored in turn: the highest one stays.
     for (GameLanguage member : LocalizationHelpers::kLanguages)
-      if (LocalizationHelpers::LocaleIdOf(member) == locale) settings->SetLanguage(static_cast<int>(member));
+      if (LocalizationHelpers::LocaleIdOf(member) == locale->Identifier()) settings->SetLanguage(static_cast<int>(member));
   } else {
     engine::Debug::LogError("LocalizationManager.SetLanguage: no settings service; the choice is not stored");
   }
-  SelectLocale(locale);
+  engine::LocalizationSettings::SetSelectedLocale(locale);
 }
 
-void LocalizationManager::SelectLocale(const std::string& locale) {
-  if (locale == selectedLocale_) return;
-  selectedLocale_ = locale;
-  OnSelectedLocaleChanged();
-}
-
-void LocalizationManager::OnSelectedLocaleChanged() {
+void LocalizationManager::OnSelectedLocaleChanged(const engine::Locale* locale) {
   if (state_ == LoadState::Destroyed) return;
+  // The kit reports a selection made before its initialisation late: a load of that locale already
+  // under way or done serves it.
+  if (locale && state_ != LoadState::NotLoaded && loadHandle_ && locale->Identifier().Code() == selectedLocale_) return;
   state_ = LoadState::NotLoaded;
   engine::Forget(LoadTableAsync());
 }
@@ -76,38 +76,22 @@ void LocalizationManager::OnSelectedLocaleChanged() {
 engine::Task<> LocalizationManager::LoadTableAsync() {
   if (state_ == LoadState::NotLoaded) {
     state_ = LoadState::Loading;
-    engine::Forget(CompleteLoadAsync(++loadSerial_, destroyCancellationToken()));
+    if (loadHandle_) loadHandle_->RemoveCompleted(loadCompletedId_);  // the older load is dropped
+    const engine::Locale* selected = engine::LocalizationSettings::SelectedLocale();
+    selectedLocale_ = selected ? selected->Identifier().Code() : std::string();
+    loadHandle_ = engine::LocalizationSettings::GetTableAsync(tableFolder_);
+    loadCompletedId_ = loadHandle_->AddCompleted([this](const TableLoad& load) { OnTableLoaded(load); });
   }
   co_await WaitUntilReadyAsync();
 }
 
-engine::Task<> LocalizationManager::CompleteLoadAsync(uint64_t load, engine::CancellationToken token) {
-  co_await engine::Delay(0, token);  // throws once the manager is destroyed
-  if (load != loadSerial_) co_return;  // a newer load replaced this one
-
-  std::unordered_map<std::string, std::string> table;
-  const std::string path = TablePath(selectedLocale_);
-  auto* asset = dynamic_cast<engine::TextAsset*>(engine::AssetDatabase::Load(path, &typeid(engine::TextAsset), true));
-  if (!asset) {
-    engine::Debug::LogError("LocalizationManager: no string table at '" + path + "'; keys are shown untranslated");
-  } else {
-    const nlohmann::json doc = nlohmann::json::parse(asset->text(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-      engine::Debug::LogError("LocalizationManager: the string table '" + path +
-                              "' is not a JSON object of key to text; keys are shown untranslated");
-    } else {
-      int skipped = 0;
-      for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it->is_string()) table.emplace(it.key(), it->get<std::string>());
-        else ++skipped;
-      }
-      if (skipped > 0)
-        engine::Debug::LogWarning("LocalizationManager: " + std::to_string(skipped) + " entries of '" + path +
-                                  "' are not texts and were skipped");
-    }
-  }
-  loadedTable_ = std::move(table);
+void LocalizationManager::OnTableLoaded(const TableLoad& load) {
+  if (state_ == LoadState::Destroyed || loadHandle_.get() != &load) return;
+  loadedTable_ = load.Result();
   state_ = LoadState::Ready;
+  loadCompletedId_ = 0;
+  engine::Debug::Log("localization: " + selectedLocale_ + " table loaded (" +
+                     std::to_string(loadedTable_ ? loadedTable_->Count() : 0) + " entries)");
   languageChanged_.Invoke();
 }
 
@@ -130,24 +114,20 @@ std::string LocalizationManager::Translate(std::string_view key) { return Lookup
 
 std::string LocalizationManager::Lookup(std::string_view key) const {
   if (!loadedTable_) return std::string(key);
-  auto it = loadedTable_->find(std::string(key));
-  if (it == loadedTable_->end() || it->second.empty()) return std::string(key);
-  std::string text = it->second;
+  const std::string* entry = loadedTable_->GetEntry(key);
+  if (!entry || entry->empty()) return std::string(key);
+  std::string text = *entry;
   if (!newlineToken_.empty())
     for (size_t at = text.find(newlineToken_); at != std::string::npos; at = text.find(newlineToken_, at + kNewline.size()))
       text.replace(at, newlineToken_.size(), kNewline);
   return text;
 }
 
-bool LocalizationManager::HasTable(std::string_view locale) const {
-  if (locale.empty()) return false;
-  return engine::AssetDatabase::Load(TablePath(locale), &typeid(engine::TextAsset), true) != nullptr;
+void LocalizationManager::OnDestroy() {
+  engine::LocalizationSettings::SelectedLocaleChanged().Remove(localeChangedId_);
+  localeChangedId_ = 0;
+  if (loadHandle_) loadHandle_->RemoveCompleted(loadCompletedId_);
+  state_ = LoadState::Destroyed;
 }
-
-std::string LocalizationManager::TablePath(std::string_view locale) const {
-  return tableFolder_ + "/" + std::string(locale) + ".json";
-}
-
-void LocalizationManager::OnDestroy() { state_ = LoadState::Destroyed; }
 
 }  // namespace game

@@ -1,11 +1,13 @@
 #pragma once
-// The localization service: one string table per language, loaded for the stored language (English
-// when that language has no table), a synchronous and an awaited lookup, and the language-changed
-// notification raised after every completed table load.
+// The localization service over the localization kit: the table collection kept loaded for the
+// selected locale (the stored language's, English when it has no locale), a synchronous and an
+// awaited lookup, and the language-changed notification raised after every completed table load,
+// once the new table is in place. A load that a later one overtakes is dropped.
 //
 // Tables are JSON objects of key to text under assets/<tableFolder>/<locale>.json ("en", "fr-FR",
-// "es-ES", "pt-BR"). A table loads one frame after it is asked for, as the engine's string tables do.
+// "es-ES", "pt-BR"), loaded by the kit in a later frame.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,8 @@
 #include "core/Singleton.h"
 #include "engine/core/Event.h"
 #include "engine/core/Task.h"
+#include "engine/localization/Localization.h"
+#include "ui/LanguageSelectionService.h"
 
 namespace engine {
 class Archive;
@@ -22,7 +26,9 @@ class Archive;
 
 namespace game {
 
-class LocalizationManager : public Singleton<LocalizationManager, LocalizationService>, public LocalizationService {
+class LocalizationManager : public Singleton<LocalizationManager, LocalizationService>,
+                            public LocalizationService,
+                            public LanguageSelectionService {
  public:
   static constexpr std::string_view kSingletonPrefab = "LocalizationManager";
 
@@ -41,34 +47,39 @@ class LocalizationManager : public Singleton<LocalizationManager, LocalizationSe
   std::string Translate(std::string_view key) override;
   // The stored choice (English when none was stored), whatever table is loaded.
   GameLanguage CurrentLanguage() override;
-  // Stores the language and loads its table (a language without a table is refused with an error).
-  void SetLanguage(GameLanguage language);
+  // Stores every member sharing the language's locale (the highest stays) and selects the locale; a
+  // language without an available locale is refused with an error.
+  void SetLanguage(GameLanguage language) override;
 
   LoadState state() const { return state_; }
   // The locale of the table in use ("en", "fr-FR", ...); empty before any selection.
   const std::string& selectedLocale() const { return selectedLocale_; }
 
   void Serialize(engine::Archive& a) override;
+  void Awake() override { SubscribeToLocale(); }
+  void OnEnable() override { SubscribeToLocale(); }
   void OnDestroy() override;
 
  private:
+  using TableLoad = engine::LocalizationOperation<engine::StringTable>;
+
+  void SubscribeToLocale();
   void ApplySavedLanguage();
-  void SelectLocale(const std::string& locale);
-  void OnSelectedLocaleChanged();
+  void OnSelectedLocaleChanged(const engine::Locale* locale);
   engine::Task<> LoadTableAsync();
-  engine::Task<> CompleteLoadAsync(uint64_t load, engine::CancellationToken token);
+  void OnTableLoaded(const TableLoad& load);
   engine::Task<> WaitUntilReadyAsync();
-  bool HasTable(std::string_view locale) const;
-  std::string TablePath(std::string_view locale) const;
   std::string Lookup(std::string_view key) const;
 
   engine::Event<> languageChanged_;
   std::string tableFolder_ = "localization";
   std::string newlineToken_ = "\\n";  // in table texts, stands for a line break
-  std::optional<std::unordered_map<std::string, std::string>> loadedTable_;
+  std::shared_ptr<const engine::StringTable> loadedTable_;
   LoadState state_ = LoadState::NotLoaded;
-  std::string selectedLocale_;
-  uint64_t loadSerial_ = 0;  // the latest load; an older one that completes late is dropped
+  std::string selectedLocale_;  // the locale of the last load started
+  std::shared_ptr<TableLoad> loadHandle_;
+  int loadCompletedId_ = 0;
+  int localeChangedId_ = 0;
 };
 
 }  // namespace game

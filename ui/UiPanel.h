@@ -4,10 +4,12 @@
 #include <any>
 
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/Ref.h"
 #include "ui/IUiPanel.h"
 
 namespace engine {
 class Archive;
+class CanvasGroup;
 }
 
 namespace game {
@@ -23,9 +25,10 @@ class UiPanel : public engine::MonoBehaviour, public IUiPanel {
   void SetOptions(const PanelOptions& options) override { options_ = options; }
   const PanelOptions& options() const { return options_; }
   void OnSpawned() override { OnSpawnedHook(); }
-  // Activates the panel's object.
+  // Activates the panel's object, runs OnShown, then plays the open cue.
   void Show() override;
   void Show(const std::any& payload, const ServiceArgs& args) override;
+  void SetPayload(const std::any& payload, const ServiceArgs& args) override { OnPayload(payload, args); }
   bool Hide() override;
   engine::GameObject* PanelObject() const override { return gameObject(); }
   bool SceneBound() const override { return options_.sceneBound; }
@@ -36,7 +39,8 @@ class UiPanel : public engine::MonoBehaviour, public IUiPanel {
   bool IsVisible() const override { return isActiveAndEnabled(); }
   void DisableInteraction() override;
   void EnableInteraction() override;
-  bool Interactable() const override { return interactable_; }
+  bool Interactable() const override;
+  engine::CanvasGroup* canvasGroup() const override { return canvasGroup_.get(); }
 
   // Tells the manager (through the Closed handler) that the panel closed. Screens call it last on
   // their way out.
@@ -44,7 +48,8 @@ class UiPanel : public engine::MonoBehaviour, public IUiPanel {
   bool isShown() const { return isShown_; }
 
   void Serialize(engine::Archive& a) override;
-  void Awake() override { OnAwake(); }
+  // Caches the object's canvas group (adding one when the object has none), then OnAwake.
+  void Awake() override;
   void Start() override { OnStartHook(); }
   void OnEnable() override { OnLifecycleHook(); }
   void OnDestroy() override;
@@ -76,7 +81,7 @@ class UiPanel : public engine::MonoBehaviour, public IUiPanel {
   PanelOptions options_;
   bool destroyed_ = false;
   bool isShown_ = true;  // a new panel counts as shown until it is hidden
-  bool interactable_ = true;
+  engine::Ref<engine::CanvasGroup> canvasGroup_;
 };
 
 }  // namespace game

@@ -1,11 +1,13 @@
 #include "ui/UiPanelManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/PlatformContext.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "ui/UiPanelIds.h"
+#include "ui/UiScreen.h"
 
 namespace game {
 
@@ -63,15 +65,13 @@ bool UiPanelManager::CanStand(IUiPanel* a, IUiPanel* b) {
 void UiPanelManager::Open(int id, std::any payload, const ServiceArgs& args) {
   auto entry = config_.find(id);
   if (entry == config_.end()) {
-    engine::Debug::LogError("UiPanelManager.Open: no panel is registered under id " + std::to_string(id) +
-                            "; ignored");
+    engine::Debug::Log("ui: no panel is configured under id " + std::to_string(id) + "; nothing opens");
     return;
   }
   // A configured panel that was never created opens nothing and hides nothing.
   const bool listed = std::any_of(open_.begin(), open_.end(), [id](const OpenPair& e) { return e.first == id && e.second; });
   if (!listed && !TryGetPanel(id)) {
-    engine::Debug::LogError("UiPanelManager.Open: panel " + std::to_string(id) +
-                            " is configured but was not created; ignored");
+    engine::Debug::Log("ui: panel " + std::to_string(id) + " is configured but was not created; nothing opens");
     return;
   }
   {
@@ -96,11 +96,7 @@ void UiPanelManager::Open(int id, std::any payload, const ServiceArgs& args) {
 
   auto registered = registry_.find(id);
   IUiPanel* panel = registered != registry_.end() ? registered->second.get() : nullptr;
-  if (!panel) {
-    engine::Debug::LogError("UiPanelManager.Open: panel " + std::to_string(id) +
-                            " is configured but was not created; ignored");
-    return;
-  }
+  if (!panel) return;
   const engine::Ref<UiPanelManager> self(this);
   panel->set_Closed([self](IUiPanel* p) {
     if (UiPanelManager* m = self.get()) m->OnPanelClosed(p);
@@ -113,10 +109,24 @@ void UiPanelManager::Open(int id, std::any payload, const ServiceArgs& args) {
   });
   const engine::Ref<IUiPanel> top = open_.empty() ? engine::Ref<IUiPanel>() : open_.back().second;
   const engine::Ref<IUiPanel> keep(panel);
+  // Shown once: a panel that stands shows with its payload; one that waits takes the payload and
+  // stays hidden until the re-show rule brings it back.
+  if (!CanStand(top.get(), panel)) {
+    panel->SetPayload(payload, args);
+    if (IUiPanel* p = keep.get()) p->Hide();
+    open_.emplace_back(id, keep);
+    return;
+  }
+  Opening opening{panel, false};
+  Opening* outer = std::exchange(opening_, &opening);
   panel->Show(payload, args);
-  if (IUiPanel* p = keep.get()) {
-    if (CanStand(top.get(), p)) p->Show();
-    else p->Hide();
+  opening_ = outer;
+  IUiPanel* shown = keep.get();
+  if (!shown) return;
+  // A panel that closed itself while it was being shown ends closed: hidden and not listed.
+  if (opening.closed && shown->Hide()) {
+    ReShowAfterClose();
+    return;
   }
   open_.emplace_back(id, keep);
 }
@@ -124,12 +134,26 @@ void UiPanelManager::Open(int id, std::any payload, const ServiceArgs& args) {
 void UiPanelManager::OnPanelClosed(IUiPanel* panel) {
   if (!panel) return;
   auto it = std::find_if(open_.begin(), open_.end(), [panel](const OpenPair& e) { return e.second.get() == panel; });
+  if (it == open_.end() && opening_ && opening_->panel == panel) {
+    opening_->closed = true;  // finished by Open once the show returns
+    return;
+  }
   if (it != open_.end() && it->second->Hide()) open_.erase(it);
+  ReShowAfterClose();
+}
 
-  // Re-show: the last open panel, unless a visible one of at least its priority blocks it.
+bool UiPanelManager::IsPreferred(const IUiPanel* panel) { return dynamic_cast<const UiScreen*>(panel) != nullptr; }
+
+void UiPanelManager::ReShowAfterClose() {
   std::erase_if(open_, [](const OpenPair& e) { return !e.second; });
   if (open_.empty()) return;
+  // The candidate: the last open screen, else the last open panel.
   IUiPanel* candidate = open_.back().second.get();
+  for (auto r = open_.rbegin(); r != open_.rend(); ++r)
+    if (IsPreferred(r->second.get())) {
+      candidate = r->second.get();
+      break;
+    }
   IUiPanel* blocker = nullptr;
   for (auto r = open_.rbegin(); r != open_.rend(); ++r) {
     IUiPanel* p = r->second.get();

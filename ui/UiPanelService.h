@@ -11,8 +11,8 @@ namespace game {
 
 class UiPanelService : public virtual IGameService {
  public:
-  // Opens the panel registered under `id` with the payload; an id without a panel is logged as an
-  // error and ignored. Payloads are values (std::string, InGameMessageArgs, ConsentAnswerCallback, ...).
+  // Opens the panel registered under `id` with the payload; an id without a created panel opens
+  // nothing and changes nothing (a diagnostic line, no error). Payloads are values (std::string, InGameMessageArgs, ConsentAnswerCallback, ...).
   virtual void Open(int id, std::any payload, const ServiceArgs& args) = 0;
   void Open(int id) { Open(id, std::any(), ServiceArgs{}); }
   void Open(int id, std::any payload) { Open(id, std::move(payload), ServiceArgs{}); }

@@ -8,9 +8,18 @@
 #include "engine/core/TypeRegistry.h"
 #include "persistence/PrefsStore.h"
 #include "persistence/UserSettingsStore.h"
+#include "ui/AnimatedUiPanel.h"
+#include "ui/AnimatedUiPanelTwin.h"
+#include "ui/AnimatedUiWidget.h"
 #include "ui/ConsentDialog.h"
 #include "ui/CountdownTimerView.h"
 #include "ui/InGameMessageView.h"
+#include "ui/LanguageFlagTable.h"
+#include "ui/LanguageSelectorView.h"
+#include "ui/LocalizedButtonText.h"
+#include "ui/LocalizedText.h"
+#include "ui/LocalizedTmpLabel.h"
+#include "ui/LocalizedUiLabel.h"
 #include "ui/LocalizationManager.h"
 #include "ui/TextNoticePanel.h"
 #include "ui/UiPanelBootstrap.h"
@@ -31,6 +40,15 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<InGameMessageView>("InGameMessageView");
     engine::TypeRegistry::Register<UiToggleButton>("UiToggleButton");
     engine::TypeRegistry::Register<LocalizationManager>("LocalizationManager");
+    engine::TypeRegistry::Register<AnimatedUiPanel>("AnimatedUiPanel");
+    engine::TypeRegistry::Register<LocalizedText>("LocalizedText");
+    engine::TypeRegistry::Register<LocalizedButtonText>("LocalizedButtonText");
+    engine::TypeRegistry::Register<LocalizedUiLabel>("LocalizedUiLabel");
+    engine::TypeRegistry::Register<LocalizedTmpLabel>("LocalizedTmpLabel");
+    engine::TypeRegistry::Register<LanguageFlagTable>("LanguageFlagTable");
+    engine::TypeRegistry::Register<LanguageSelectorView>("LanguageSelectorView");
+    engine::TypeRegistry::Register<AnimatedUiPanelTwin>("AnimatedUiPanelTwin");
+    engine::TypeRegistry::Register<AnimatedUiWidget>("AnimatedUiWidget");
     return true;
   }();
   (void)once;

@@ -4,6 +4,8 @@
 
 #include "engine/core/Archive.h"
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -105,6 +107,39 @@ void EventSystem::SetSelectedGameObject(GameObject* selected, BaseEventData& eve
   selected_ = selected;
   Execute<ISelectHandler>(selected, [&](ISelectHandler& h) { h.OnSelect(eventData); });
   if (self) selecting_ = false;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+namespace {
+// The object and its parents, nearest first.
+std::vector<Ref<GameObject>> Chain(GameObject* go) {
+  std::vector<Ref<GameObject>> chain;
+  for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) chain.emplace_back(t->gameObject());
+  return chain;
+}
+bool Holds(const std::vector<Ref<GameObject>>& chain, const GameObject* go) {
+  return std::any_of(chain.begin(), chain.end(), [go](const Ref<GameObject>& r) { return r.get() == go; });
+}
+}  // namespace
+
+void EventSystem::SetPointerOver(GameObject* target) {
+  if (target && !IsAlive(target)) target = nullptr;
+  if (target == pointerOver_.get()) return;
+  const std::vector<Ref<GameObject>> left = Chain(pointerOver_.get());
+  const std::vector<Ref<GameObject>> entered = Chain(target);
+  pointerOver_ = target;
+  PointerEventData data(this);
+  data.pointerEnter = target;
+  for (const Ref<GameObject>& r : left)
+    if (GameObject* go = r.get(); go && !Holds(entered, go))
+      Execute<IPointerExitHandler>(go, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+  // Parents first, as the pointer crosses into them before their children.
+  for (auto it = entered.rbegin(); it != entered.rend(); ++it)
+    if (GameObject* go = it->get(); go && !Holds(left, go))
+      Execute<IPointerEnterHandler>(go, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
 }
 
 }  // namespace engine

@@ -43,6 +43,25 @@ class IDeselectHandler {
   virtual void OnDeselect(BaseEventData& eventData) = 0;
 };
 
+class PointerEventData : public BaseEventData {
+ public:
+  explicit PointerEventData(EventSystem* eventSystem) : BaseEventData(eventSystem) {}
+  // The object the pointer entered (for enter) or is over.
+  GameObject* pointerEnter = nullptr;
+};
+
+class IPointerEnterHandler {
+ public:
+  virtual ~IPointerEnterHandler() = default;
+  virtual void OnPointerEnter(PointerEventData& eventData) = 0;
+};
+
+class IPointerExitHandler {
+ public:
+  virtual ~IPointerExitHandler() = default;
+  virtual void OnPointerExit(PointerEventData& eventData) = 0;
+};
+
 class EventSystem : public MonoBehaviour {
  public:
   EventSystem();
@@ -62,8 +81,13 @@ class EventSystem : public MonoBehaviour {
   // Selecting the object already selected does nothing (no OnSelect again).
   void SetSelectedGameObject(GameObject* selected);
   void SetSelectedGameObject(GameObject* selected, BaseEventData& eventData);
-  // Headless: the pointer is never over UI.
-  bool IsPointerOverGameObject() const { return false; }
+  // True while the pointer is over an object (set with SetPointerOver).
+  bool IsPointerOverGameObject() const { return static_cast<bool>(pointerOver_); }
+  // The pointer moves onto `target` (null: off every object). Leaving sends OnPointerExit to the old
+  // object and those of its parents the pointer is no longer over; entering sends OnPointerEnter to
+  // the new object and its parents the pointer was not over yet (active and enabled handlers only).
+  void SetPointerOver(GameObject* target);
+  GameObject* pointerOver() const { return pointerOver_.get(); }
 
   void Serialize(Archive& a) override;
   void OnEnable() override;
@@ -74,6 +98,7 @@ class EventSystem : public MonoBehaviour {
  private:
   Ref<GameObject> selected_;
   Ref<GameObject> firstSelected_;
+  Ref<GameObject> pointerOver_;
   bool sendNavigationEvents_ = true;
   bool selecting_ = false;
 };

@@ -33,6 +33,13 @@ void Image::Serialize(Archive& a) {
   }
 }
 
+void Text::Serialize(Archive& a) {
+  Graphic::Serialize(a);
+  a("text", text_);
+  a("supportRichText", supportRichText_);
+  a("fontSize", fontSize_);
+}
+
 void CanvasGroup::set_alpha(float v) { alpha_ = Mathf::Clamp01(v); }
 
 void CanvasGroup::Serialize(Archive& a) {

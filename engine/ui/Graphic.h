@@ -4,7 +4,11 @@
 // Graphic: colour and material of a UI element. `material` is the assigned material (or a shared
 //   default); `materialForRendering` the one drawn.
 // Image: a sprite with a fill amount (0..1, clamped) for radial or bar fills.
+// Image.overrideSprite: shown instead of the sprite while set (code only, as the engine has it).
+// Text: the legacy UI text.
 // CanvasGroup: alpha (0..1, clamped), interactable and blocksRaycasts of a UI sub-tree.
+#include <string>
+
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
@@ -40,6 +44,12 @@ class Image : public Graphic {
 
   Sprite* sprite() const { return sprite_.get(); }
   void set_sprite(Sprite* s) { sprite_ = s; }
+  // The sprite shown: the override while one is set (and alive), else the sprite. Not serialized.
+  Sprite* overrideSprite() const {
+    Sprite* o = overrideSprite_.get();
+    return o ? o : sprite_.get();
+  }
+  void set_overrideSprite(Sprite* s) { overrideSprite_ = s; }
   float fillAmount() const { return fillAmount_; }
   void set_fillAmount(float v);
   Type type() const { return type_; }
@@ -51,9 +61,28 @@ class Image : public Graphic {
 
  private:
   Ref<Sprite> sprite_;
+  Ref<Sprite> overrideSprite_;
   float fillAmount_ = 1.0f;
   Type type_ = Type::Simple;
   bool preserveAspect_ = false;
+};
+
+// The engine's legacy UI text: plain text with an optional rich-text flag.
+class Text : public Graphic {
+ public:
+  const std::string& text() const { return text_; }
+  virtual void set_text(std::string value) { text_ = std::move(value); }
+  bool supportRichText() const { return supportRichText_; }
+  void set_supportRichText(bool v) { supportRichText_ = v; }
+  int fontSize() const { return fontSize_; }
+  void set_fontSize(int v) { fontSize_ = v; }
+
+  void Serialize(Archive& a) override;
+
+ private:
+  std::string text_;
+  bool supportRichText_ = true;
+  int fontSize_ = 14;
 };
 
 class CanvasGroup : public Behaviour {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Archive.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
@@ -48,7 +50,57 @@ std::vector<Selectable*> Selectable::allSelectablesArray() {
   return out;
 }
 
-void Selectable::Serialize(Archive& a) { a("interactable", interactable_); }
+Selectable* Selectable::FindSelectableOnUp() const { return FindInDirection(0, 1, navigation_.selectOnUp, false); }
+Selectable* Selectable::FindSelectableOnDown() const { return FindInDirection(0, -1, navigation_.selectOnDown, false); }
+Selectable* Selectable::FindSelectableOnLeft() const { return FindInDirection(-1, 0, navigation_.selectOnLeft, true); }
+Selectable* Selectable::FindSelectableOnRight() const { return FindInDirection(1, 0, navigation_.selectOnRight, true); }
+
+Selectable* Selectable::FindInDirection(float dx, float dy, const Ref<Selectable>& explicitTarget, bool horizontal) const {
+  using Mode = Navigation::Mode;
+  switch (navigation_.mode) {
+    case Mode::None: return nullptr;
+    case Mode::Explicit: {
+      Selectable* t = explicitTarget.get();
+      return t && t->isActiveAndEnabled() && t->IsInteractable() ? t : nullptr;
+    }
+    case Mode::Horizontal:
+      if (!horizontal) return nullptr;
+      break;
+    case Mode::Vertical:
+      if (horizontal) return nullptr;
+      break;
+    case Mode::Automatic: break;
+  }
+  const Vector3 from = transform()->position();
+  Selectable* best = nullptr;
+  float bestScore = 0;
+  for (Selectable* s : allSelectablesArray()) {
+    if (s == this || !s->IsInteractable() || !s->isActiveAndEnabled() || s->navigation_.mode == Mode::None) continue;
+    const Vector3 to = s->transform()->position();
+    const float vx = to.x - from.x;
+    const float vy = to.y - from.y;
+    const float along = vx * dx + vy * dy;
+    if (along <= 0) continue;
+    // Prefer what lies straight ahead: the engine's score, the projection over the squared distance.
+    const float score = along / (vx * vx + vy * vy);
+    if (score > bestScore) {
+      bestScore = score;
+      best = s;
+    }
+  }
+  return best;
+}
+
+void Selectable::Serialize(Archive& a) {
+  a("interactable", interactable_);
+  int mode = static_cast<int>(navigation_.mode);
+  a("navigationMode", mode);
+  a("selectOnUp", navigation_.selectOnUp);
+  a("selectOnDown", navigation_.selectOnDown);
+  a("selectOnLeft", navigation_.selectOnLeft);
+  a("selectOnRight", navigation_.selectOnRight);
+  if (a.reading()) navigation_.mode = mode >= 0 && mode <= 4 ? static_cast<Navigation::Mode>(mode) : Navigation::Mode::Automatic;
+}
 
 void Selectable::OnEnable() {
   auto& list = All();

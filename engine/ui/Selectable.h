@@ -3,9 +3,26 @@
 // made non-interactable; OnSelect / OnDeselect are virtual for derived controls.
 #include <vector>
 
+#include "engine/core/Ref.h"
+
 #include "engine/ui/EventSystem.h"
 
 namespace engine {
+
+class Selectable;
+
+// How a selectable hands the selection on: not at all, to the nearest selectable in the direction
+// (automatic, or only along one axis), or to four named neighbours (explicit).
+struct Navigation {
+  enum class Mode { None = 0, Horizontal = 1, Vertical = 2, Automatic = 3, Explicit = 4 };
+  Mode mode = Mode::Automatic;
+  Ref<Selectable> selectOnUp;
+  Ref<Selectable> selectOnDown;
+  Ref<Selectable> selectOnLeft;
+  Ref<Selectable> selectOnRight;
+
+  static Navigation defaultNavigation() { return Navigation{}; }
+};
 
 class Selectable : public MonoBehaviour, public ISelectHandler, public IDeselectHandler {
  public:
@@ -23,6 +40,16 @@ class Selectable : public MonoBehaviour, public ISelectHandler, public IDeselect
   void OnSelect(BaseEventData& eventData) override;
   void OnDeselect(BaseEventData& eventData) override;
   bool hasSelection() const { return hasSelection_; }
+
+  const Navigation& navigation() const { return navigation_; }
+  void set_navigation(const Navigation& n) { navigation_ = n; }
+  // The selectable a move in that direction reaches, or null. Explicit: the neighbour when it is
+  // active and interactable. Automatic (and the axis modes on their axis): the nearest active,
+  // interactable selectable whose position lies in that direction (by the objects' world positions).
+  Selectable* FindSelectableOnUp() const;
+  Selectable* FindSelectableOnDown() const;
+  Selectable* FindSelectableOnLeft() const;
+  Selectable* FindSelectableOnRight() const;
   SelectionState currentSelectionState() const;
 
   // Enabled selectables, in the order they were enabled.
@@ -34,8 +61,11 @@ class Selectable : public MonoBehaviour, public ISelectHandler, public IDeselect
   void OnDisable() override;
 
  private:
+  Selectable* FindInDirection(float dx, float dy, const Ref<Selectable>& explicitTarget, bool horizontal) const;
+
   bool interactable_ = true;
   bool hasSelection_ = false;
+  Navigation navigation_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TextMeshPro.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -17,6 +18,8 @@ void RegisterUiTypes() {
   TypeRegistry::Register<Toggle>("Toggle");
   TypeRegistry::Register<Slider>("Slider");
   TypeRegistry::Register<Image>("Image");
+  TypeRegistry::Register<Text>("Text");
+  TypeRegistry::Register<RectTransform>("RectTransform");
   TypeRegistry::Register<CanvasGroup>("CanvasGroup");
   TypeRegistry::Register<TextMeshProUGUI>("TextMeshProUGUI");
   TypeRegistry::Register<TextMeshPro>("TextMeshPro");

@@ -37,6 +37,7 @@ class FakePanel : public IUiPanel {
   void OnSpawned() override {}
   void Show() override {}
   void Show(const std::any&, const ServiceArgs&) override {}
+  void SetPayload(const std::any&, const ServiceArgs&) override {}
   bool Hide() override { return true; }
   engine::GameObject* PanelObject() const override { return nullptr; }
   bool SceneBound() const override { return false; }
@@ -48,6 +49,7 @@ class FakePanel : public IUiPanel {
   void DisableInteraction() override {}
   void EnableInteraction() override {}
   bool Interactable() const override { return true; }
+  engine::CanvasGroup* canvasGroup() const override { return nullptr; }
 
  private:
   Handler handler_;

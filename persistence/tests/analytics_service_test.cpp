@@ -271,6 +271,20 @@ TEST_F(AnalyticsConsent, ANewLevelInTheSessionClearsItsCounters) {
   EXPECT_EQ(AnalyticsService::Session()->Counters().GetCount("Dash"), 0);
 }
 
+TEST_F(AnalyticsConsent, PausingTheSessionStopsTheLevelTimerUntilItResumes) {
+  AnalyticsService::PauseSession();  // no session: nothing
+  AnalyticsService::ResumeSession();
+  EXPECT_EQ(AnalyticsService::Session(), nullptr);
+  AnalyticsService::StartSession(1);
+  world.Seconds(1);
+  AnalyticsService::PauseSession();
+  world.Seconds(4);
+  AnalyticsService::ResumeSession();
+  world.Seconds(1);
+  ASSERT_NE(AnalyticsService::Session(), nullptr);
+  EXPECT_NEAR(AnalyticsService::Session()->TakeLevelElapsed(), 2.0, kFrame);
+}
+
 TEST_F(AnalyticsConsent, ScreenTimeIsADesignEventWithItsSeconds) {
   StartWithConsent();
   AnalyticsService::StartScreenTimer("Tutorial");

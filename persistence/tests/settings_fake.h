@@ -42,6 +42,8 @@ class FakeSettings : public SettingsService {
   void Load() override {}
   bool Apply() override { return true; }
   void MarkLoadFailed() override {}
+  int popupsClosed = 0;
+  void MarkPopupClosed() override { ++popupsClosed; }
 
   // The source LocatedSettings installs.
   static SettingsService* Located() { return s_current; }

@@ -84,9 +84,10 @@ TEST_F(LocalizationTest, LanguageChangedFollowsEveryCompletedLoadWithTheNewTable
   world.Frames(3);
   EXPECT_EQ(changes, 2);
 
-  localization->SetLanguage(GameLanguage::Spanish);  // no table for it
-  EXPECT_TRUE(world.log().Contains(LogType::Error, "has no string table"));
+  localization->SetLanguage(static_cast<GameLanguage>(99));  // no locale for it
+  EXPECT_TRUE(world.log().Contains(LogType::Error, "has no available locale"));
   EXPECT_EQ(localization->selectedLocale(), "fr-FR");
+  EXPECT_EQ(settings.storedLanguages, (std::vector<int>{14, 14}));
 }
 
 TEST_F(LocalizationTest, TheNewlineTokenBecomesALineBreak) {
@@ -105,13 +106,30 @@ TEST_F(LocalizationTest, TheAwaitedLookupStartsTheServiceAndWaitsForTheTable) {
   EXPECT_EQ(missing.Result(), "absent");
 }
 
-TEST_F(LocalizationTest, AStoredLanguageWithoutTableLoadsEnglishAndIsStillReported) {
-  settings.language = static_cast<int>(GameLanguage::Spanish);
+TEST_F(LocalizationTest, AStoredLanguageWithoutLocaleLoadsEnglishAndIsStillReported) {
+  settings.language = 99;
   localization->Initialize();
   world.Frames(2);
   EXPECT_EQ(localization->selectedLocale(), "en");
   EXPECT_EQ(localization->Translate("greeting"), "Hello");
-  EXPECT_EQ(localization->CurrentLanguage(), GameLanguage::Spanish);
+  EXPECT_EQ(localization->CurrentLanguage(), static_cast<GameLanguage>(99));
+  EXPECT_TRUE(settings.storedLanguages.empty()) << "the stored value is left as it is";
+}
+
+TEST_F(LocalizationTest, ALocaleWithoutAReadableTableLoadsEmptyAndNeverLeavesALookupWaiting) {
+  settings.language = static_cast<int>(GameLanguage::Spanish);  // a locale, but no file for it
+  engine::Task<std::string> text = localization->GetStringAsync("greeting");
+  ASSERT_TRUE(Await(text));
+  EXPECT_EQ(text.Result(), "greeting");
+  EXPECT_EQ(localization->selectedLocale(), "es-ES");
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(world.log().Contains(LogType::Error, "no string table"));
+}
+
+TEST_F(LocalizationTest, EachCompletedLoadIsNamedInTheLog) {
+  localization->Initialize();
+  world.Frames(3);
+  EXPECT_TRUE(world.log().Contains(LogType::Log, "localization: en table loaded (4 entries)"));
 }
 
 TEST_F(LocalizationTest, AWaitingLookupEndsCancelledWhenTheManagerGoes) {

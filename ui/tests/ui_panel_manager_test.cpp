@@ -111,7 +111,7 @@ TEST_F(PanelManagerTest, PayloadsOfAnotherTypeLeaveThePanelAsItWas) {
   EXPECT_TRUE(manager->GetPanel<InGameMessageView>(7)->messages().empty());
 }
 
-TEST_F(PanelManagerTest, AnUnknownPanelIdIsLoggedAndIgnored) {
+TEST_F(PanelManagerTest, AnIdWithoutAPanelOpensNothingWithADiagnosticAndNoError) {
   Init({{3, Entry("TextNoticePanel", 2)},
         {4, Entry("", 2)},                  // no prefab: never created
         {5, Entry("TextNoticePanel", 2)},   // never created at start-up
@@ -121,8 +121,8 @@ TEST_F(PanelManagerTest, AnUnknownPanelIdIsLoggedAndIgnored) {
     SCOPED_TRACE(id);
     world.log().Clear();
     manager->Open(id, std::string("x"));
-    EXPECT_EQ(world.log().Count(LogType::Error), 1);
-    EXPECT_TRUE(world.log().Contains(LogType::Error, std::to_string(id)));
+    EXPECT_EQ(world.log().Count(LogType::Error), 0);
+    EXPECT_TRUE(world.log().Contains(LogType::Log, std::to_string(id)));
     EXPECT_EQ(manager->TryGetPanel(id), nullptr);
     EXPECT_EQ(manager->openIds(), std::vector<int>{3});
     EXPECT_TRUE(Visible(3)) << "nothing else changes";
@@ -132,8 +132,10 @@ TEST_F(PanelManagerTest, AnUnknownPanelIdIsLoggedAndIgnored) {
 TEST_F(PanelManagerTest, WithoutAConfigurationNothingIsMade) {
   manager->Initialize(ServiceArgs{std::string("not a configuration")});
   EXPECT_TRUE(world.log().Contains(LogType::Error, "no panel configuration"));
+  world.log().Clear();
   manager->Open(3);
-  EXPECT_TRUE(world.log().Contains(LogType::Error, "id 3"));
+  EXPECT_TRUE(world.log().Contains(LogType::Log, "id 3"));
+  EXPECT_EQ(world.log().Count(LogType::Error), 0);
 }
 
 TEST_F(PanelManagerTest, ALowerPriorityPanelWaitsUntilTheTopOneCloses) {
