@@ -7,6 +7,7 @@
 
 #include "app/GameTypes.h"
 #include "core/SceneLoader.h"
+#include "core/SceneUtility.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -38,6 +39,8 @@ void StartGame(const std::string& dataFolder, int seed) {
   engine::World::Reset();
   engine::PlayerPrefs::Reload();
   engine::Random::InitState(seed);
+  // The list-shuffling helpers draw from their own generator: a run repeats with its seed.
+  game::SceneUtility::ReseedSharedRandom(seed);
 }
 
 void PlayInputScript(Transcript& t, const std::string& path) {

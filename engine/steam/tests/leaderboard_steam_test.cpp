@@ -169,7 +169,11 @@ TEST_F(SteamTest, KeepBestKeepsTheHigherScoreAndForceUpdateReplacesIt) {
     EXPECT_EQ(boards[0].rows[0].user, SteamManager::kDefaultLocalUserId);
     EXPECT_EQ(boards[0].rows[0].name, "Player");
   }
-  EXPECT_FALSE(std::filesystem::exists(SteamManager::leaderboardFilePath().string() + ".tmp"));
+  // No temporary file of the writes is left beside the board.
+  const std::filesystem::path boardFile = SteamManager::leaderboardFilePath();
+  for (const auto& entry : std::filesystem::directory_iterator(boardFile.parent_path()))
+    EXPECT_EQ(entry.path().filename().string().rfind(boardFile.filename().string() + ".tmp", 0), std::string::npos)
+        << entry.path();
 }
 
 TEST_F(SteamTest, GlobalDownloadGivesRanksOneToAThousandAndTheOwnEntryItsRank) {
