@@ -27,6 +27,7 @@
 #include "ui/UiPanelsConfig.h"
 #include "ui/UiToggleButton.h"
 #include "ui/ModalPopups.h"
+#include "ui/PanelWidgets.h"
 
 namespace game {
 
@@ -43,6 +44,9 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<ConfirmPopupScreen>("ConfirmPopupScreen");
     engine::TypeRegistry::Register<PausingPopupScreen>("PausingPopupScreen");
     engine::TypeRegistry::Register<AnswerPopupScreen>("AnswerPopupScreen");
+    engine::TypeRegistry::Register<PanelActivator>("PanelActivator");
+    engine::TypeRegistry::Register<SafeAreaFitter>("SafeAreaFitter");
+    engine::TypeRegistry::Register<CollapsiblePanel>("CollapsiblePanel");
     engine::TypeRegistry::Register<LocalizationManager>("LocalizationManager");
     engine::TypeRegistry::Register<AnimatedUiPanel>("AnimatedUiPanel");
     engine::TypeRegistry::Register<LocalizedText>("LocalizedText");
