@@ -102,7 +102,8 @@ TEST_P(PoolTest, ThePoolHoldsTheOtherSpritesUpToItsSize) {
   for (int i = 0; i < 20; ++i) EXPECT_EQ(pool.count(picker.RandomOtherSprite()), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PoolTest, ::testing::Values(PoolCase{10, 9}, PoolCase{40, 25}));
+INSTANTIATE_TEST_SUITE_P(Sizes, PoolTest, ::testing::Values(PoolCase{10, 9}, PoolCase{40, 25}),
+                         [](const auto& info) { return std::to_string(info.param.sprites) + "Sprites"; });
 
 TEST_F(Match3ViewTest, TheTargetAndTheDecoyEachShowOneSpriteAndTheTargetsNowhereElse) {
   std::vector<engine::Sprite*> sprites = Sprites(12);
