@@ -5,6 +5,7 @@
 #include "core/PositionalCueService.h"
 #include "core/ServiceLocator.h"
 #include "engine/core/TypeRegistry.h"
+#include "match3/Match3GlyphView.h"
 #include "match3/Match3LevelSettings.h"
 #include "match3/Match3MessageSpawner.h"
 #include "match3/Match3SettingsManager.h"
@@ -15,6 +16,7 @@ inline void RegisterMatch3Types() {
   engine::TypeRegistry::Register<Match3MessageSpawner>("Match3MessageSpawner");
   engine::TypeRegistry::Register<Match3SettingsManager>("Match3SettingsManager");
   engine::TypeRegistry::Register<Match3LevelSettings>("Match3LevelSettings");
+  engine::TypeRegistry::Register<Match3GlyphView>("Match3GlyphView");
   ServiceLocator<PositionalCueService>::SetSource(&Match3MessageSpawner::Instance);
   GameServices::Install(GameServiceId::PositionalCues,
                         [] { return static_cast<IGameService*>(Match3MessageSpawner::Instance()); });

@@ -26,6 +26,8 @@
 #include "ui/UiPanelManager.h"
 #include "ui/UiPanelsConfig.h"
 #include "ui/UiToggleButton.h"
+#include "ui/ModalPopups.h"
+#include "ui/PanelWidgets.h"
 
 namespace game {
 
@@ -39,6 +41,12 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<CountdownTimerView>("CountdownTimerView");
     engine::TypeRegistry::Register<InGameMessageView>("InGameMessageView");
     engine::TypeRegistry::Register<UiToggleButton>("UiToggleButton");
+    engine::TypeRegistry::Register<ConfirmPopupScreen>("ConfirmPopupScreen");
+    engine::TypeRegistry::Register<PausingPopupScreen>("PausingPopupScreen");
+    engine::TypeRegistry::Register<AnswerPopupScreen>("AnswerPopupScreen");
+    engine::TypeRegistry::Register<PanelActivator>("PanelActivator");
+    engine::TypeRegistry::Register<SafeAreaFitter>("SafeAreaFitter");
+    engine::TypeRegistry::Register<CollapsiblePanel>("CollapsiblePanel");
     engine::TypeRegistry::Register<LocalizationManager>("LocalizationManager");
     engine::TypeRegistry::Register<AnimatedUiPanel>("AnimatedUiPanel");
     engine::TypeRegistry::Register<LocalizedText>("LocalizedText");

@@ -39,6 +39,9 @@ struct ScreenState {
   std::atomic<int> sleepTimeout{SleepTimeout::SystemSetting};
   std::atomic<bool> cursorVisible{true};
   std::atomic<CursorLockMode> lockState{CursorLockMode::None};
+  std::mutex safeAreaMutex;
+  bool safeAreaSet = false;
+  Rect safeArea;
 };
 
 ScreenState& screen() {
@@ -139,6 +142,31 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
 }
 
 float Screen::dpi() { return 96.f; }
+
+Rect Screen::safeArea() {
+  ScreenState& s = screen();
+  std::lock_guard lock(s.safeAreaMutex);
+  if (s.safeAreaSet) return s.safeArea;
+  return Rect{0.f, 0.f, static_cast<float>(s.width.load()), static_cast<float>(s.height.load())};
+}
+
+void Screen::set_safeArea(const Rect& area) {
+  if (!(area.width > 0.f) || !(area.height > 0.f)) {
+    Debug::LogWarning("Screen::set_safeArea: ignored non-positive size " + std::to_string(area.width) + "x" +
+                      std::to_string(area.height));
+    return;
+  }
+  ScreenState& s = screen();
+  std::lock_guard lock(s.safeAreaMutex);
+  s.safeArea = area;
+  s.safeAreaSet = true;
+}
+
+void Screen::ResetSafeArea() {
+  ScreenState& s = screen();
+  std::lock_guard lock(s.safeAreaMutex);
+  s.safeAreaSet = false;
+}
 int Screen::sleepTimeout() { return screen().sleepTimeout.load(); }
 void Screen::set_sleepTimeout(int timeout) { screen().sleepTimeout.store(timeout); }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/math/Rect.h"
+
 namespace engine {
 
 class Application {
@@ -50,6 +52,12 @@ class Screen {
   // Non-positive sizes are refused with a warning.
   static void SetResolution(int width, int height, bool fullScreen);
   static float dpi();  // 96
+  // The part of the screen clear of notches and rounded corners: the whole screen unless set.
+  static Rect safeArea();
+  // Sets a fixed safe area (a device's cut-outs, or a test); a non-positive size is refused with a warning.
+  static void set_safeArea(const Rect& area);
+  // The safe area follows the whole screen again.
+  static void ResetSafeArea();
   static int sleepTimeout();  // SleepTimeout::SystemSetting by default
   static void set_sleepTimeout(int timeout);
 };

@@ -44,6 +44,7 @@ TestWorld::~TestWorld() {
   PlayerPrefs::Reload();
   Application::SetAssetsPath(previousAssets_);
   Application::set_targetFrameRate(-1);
+  Screen::ResetSafeArea();
   log_.reset();
   Debug::set_consoleEnabled(true);
   std::error_code ec;

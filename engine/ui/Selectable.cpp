@@ -37,6 +37,19 @@ void Selectable::Select() {
 void Selectable::OnSelect(BaseEventData&) { hasSelection_ = true; }
 void Selectable::OnDeselect(BaseEventData&) { hasSelection_ = false; }
 
+Color ColorBlock::TintOf(int state) const {
+  Color c = normalColor;
+  switch (static_cast<Selectable::SelectionState>(state)) {
+    case Selectable::SelectionState::Highlighted: c = highlightedColor; break;
+    case Selectable::SelectionState::Pressed: c = pressedColor; break;
+    case Selectable::SelectionState::Selected: c = selectedColor; break;
+    case Selectable::SelectionState::Disabled: c = disabledColor; break;
+    case Selectable::SelectionState::Normal: break;
+  }
+  auto scaled = [this](float v) { return std::min(1.f, std::max(0.f, v * colorMultiplier)); };
+  return Color{scaled(c.r), scaled(c.g), scaled(c.b), scaled(c.a)};
+}
+
 Selectable::SelectionState Selectable::currentSelectionState() const {
   if (!IsInteractable()) return SelectionState::Disabled;
   if (hasSelection_) return SelectionState::Selected;
@@ -99,6 +112,13 @@ void Selectable::Serialize(Archive& a) {
   a("selectOnDown", navigation_.selectOnDown);
   a("selectOnLeft", navigation_.selectOnLeft);
   a("selectOnRight", navigation_.selectOnRight);
+  a("normalColor", colors_.normalColor);
+  a("highlightedColor", colors_.highlightedColor);
+  a("pressedColor", colors_.pressedColor);
+  a("selectedColor", colors_.selectedColor);
+  a("disabledColor", colors_.disabledColor);
+  a("colorMultiplier", colors_.colorMultiplier);
+  a("fadeDuration", colors_.fadeDuration);
   if (a.reading()) navigation_.mode = mode >= 0 && mode <= 4 ? static_cast<Navigation::Mode>(mode) : Navigation::Mode::Automatic;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Ref.h"
 
+#include "engine/math/Color.h"
 #include "engine/ui/EventSystem.h"
 
 namespace engine {
@@ -22,6 +23,23 @@ struct Navigation {
   Ref<Selectable> selectOnRight;
 
   static Navigation defaultNavigation() { return Navigation{}; }
+};
+
+// The tint of each selection state. The state's colour times colorMultiplier (each channel at most 1)
+// is what the target graphic shows; fadeDuration is the time a change of tint takes.
+struct ColorBlock {
+  Color normalColor = Color::white();
+  Color highlightedColor{0.9607843f, 0.9607843f, 0.9607843f, 1.f};
+  Color pressedColor{0.7843137f, 0.7843137f, 0.7843137f, 1.f};
+  Color selectedColor{0.9607843f, 0.9607843f, 0.9607843f, 1.f};
+  Color disabledColor{0.7843137f, 0.7843137f, 0.7843137f, 0.5019608f};
+  float colorMultiplier = 1.f;
+  float fadeDuration = 0.1f;
+
+  static ColorBlock defaultColorBlock() { return ColorBlock{}; }
+  // The colour of a state (Selectable::SelectionState as an int), multiplied and capped at 1.
+  Color TintOf(int state) const;
+  bool operator==(const ColorBlock&) const = default;
 };
 
 class Selectable : public MonoBehaviour, public ISelectHandler, public IDeselectHandler {
@@ -52,6 +70,11 @@ class Selectable : public MonoBehaviour, public ISelectHandler, public IDeselect
   Selectable* FindSelectableOnRight() const;
   SelectionState currentSelectionState() const;
 
+  const ColorBlock& colors() const { return colors_; }
+  void set_colors(const ColorBlock& c) { colors_ = c; }
+  // The tint the current selection state calls for.
+  Color currentTint() const { return colors_.TintOf(static_cast<int>(currentSelectionState())); }
+
   // Enabled selectables, in the order they were enabled.
   static std::vector<Selectable*> allSelectablesArray();
   static int allSelectableCount() { return static_cast<int>(allSelectablesArray().size()); }
@@ -66,6 +89,7 @@ class Selectable : public MonoBehaviour, public ISelectHandler, public IDeselect
   bool interactable_ = true;
   bool hasSelection_ = false;
   Navigation navigation_;
+  ColorBlock colors_;
 };
 
 }  // namespace engine
