@@ -3,6 +3,8 @@
 #include "core/GameServices.h"
 #include "core/ServiceLocator.h"
 #include "engine/core/TypeRegistry.h"
+#include "story/DialogAssets.h"
+#include "story/DialogSoundManager.h"
 #include "story/InGameMessagesManager.h"
 #include "story/OneTimeHints.h"
 #include "story/QuestDirector.h"
@@ -15,6 +17,10 @@ void RegisterStoryTypes() {
   engine::TypeRegistry::Register<InGameMessagesManager>("InGameMessagesManager");
   engine::TypeRegistry::Register<TextLibraryHub>("TextLibraryHub");
   engine::TypeRegistry::Register<OneTimeHints>("OneTimeHints");
+  engine::TypeRegistry::Register<DialogsManager>("DialogsManager");
+  engine::TypeRegistry::Register<DialogDefinition>("DialogDefinition");
+  engine::TypeRegistry::Register<AvatarsDefinition>("AvatarsDefinition");
+  engine::TypeRegistry::Register<DialogSoundManager>("DialogSoundManager");
   engine::TypeRegistry::Register<ProgressEventsMonitorSettings>("ProgressEventsMonitorSettings");
   engine::TypeRegistry::Register<ObjectInteractionsEventsMonitorSettings>("ObjectInteractionsEventsMonitorSettings");
 
