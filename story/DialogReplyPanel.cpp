@@ -45,7 +45,9 @@ void DialogReplyPanel::OnAppeared() {
     return;
   }
   if (typing) ShowContinue();
-  SelectFirstChoice();
+  // Only offered choices take the selection: a hidden first button would take it from the continue
+  // control and leave keyboard play stuck.
+  if (choicesShown) SelectFirstChoice();
 }
 
 void DialogReplyPanel::SelectFirstChoice() {
