@@ -38,7 +38,8 @@ void DialogReplyPanel::ShowChoices(const std::vector<engine::ink::Choice>& choic
 
 void DialogReplyPanel::OnAppeared() {
   const bool choicesShown = choicePanel && choicePanel->AnyVisible();
-  const bool typing = typer && typer->IsTyping();
+  // A line left half typed by an earlier appearance does not count while the choices show.
+  const bool typing = typer && typer->gameObject()->activeSelf() && typer->IsTyping();
   if (!choicesShown && !typing) {
     // Nothing to read and nothing to pick: the panel dismisses itself.
     PlayHide();
