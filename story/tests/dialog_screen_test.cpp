@@ -23,13 +23,14 @@
 #include "story/DialogScreen.h"
 #include "story/StoryTypes.h"
 #include "story/tests/dialog_test_support.h"
+#include "ui/UiPanelIds.h"
 #include "ui/UiPanelManager.h"
 #include "ui/UiTypes.h"
 
 namespace game {
 namespace {
 
-constexpr int kDialogPanel = 24;
+constexpr int kDialogPanel = UiPanelIds::DialogScreen;
 constexpr int kTitlePanel = 3;
 
 class DialogScreenTest : public ::testing::Test {
