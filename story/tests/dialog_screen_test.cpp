@@ -8,6 +8,8 @@
 
 #include "audio_fx/AudioTypes.h"
 #include "core/CoreTypes.h"
+#include "core/GameManager.h"
+#include "input_camera/CameraTargetGroupFocus.h"
 #include "core/GameEvents.h"
 #include "core/GameplayEventHub.h"
 #include "core/MainThreadDispatcher.h"
@@ -70,12 +72,25 @@ class DialogScreenTest : public ::testing::Test {
     playerInput->set_actions(asset);
     input->AddComponent<InputActionsHolder>();
   }
+  // A level scene whose manager makes the camera focus over a three-slot target group.
+  void LoadLevelScene(int level) {
+    engine::TypeRegistry::Register<GameManager>("GameManager");
+    world_.LoadScene(R"({"objects": [
+        {"id": 1, "name": "Group", "components": [{"id": 2, "type": "CinemachineTargetGroup", "fields": {
+          "m_Targets": [{"target": null, "weight": 1, "radius": 1}, {"target": null, "weight": 1, "radius": 1},
+                        {"target": null, "weight": 1, "radius": 1}]}}]},
+        {"id": 3, "name": "Manager", "components": [{"id": 4, "type": "GameManager", "fields": {
+          "cameraTarget": {"ref": 1}}}]}]})",
+                     "Level_" + std::to_string(level));
+    focus_ = CameraFocusHooks::Current();
+  }
+  float Focus() const { return focus_ ? focus_->FocusSlotWeight() : -1.f; }
   static engine::GameObject* Prefab(const std::string& path) {
     return dynamic_cast<engine::GameObject*>(engine::AssetDatabase::Load(path));
   }
   // Level scene `level` with the panel configuration levels carry: the title and the dialog screen.
   void StartLevel(int level) {
-    world_.LoadScene(R"({"objects": []})", "Level_" + std::to_string(level));
+    LoadLevelScene(level);
     AddInput();
     PanelOptions title;
     title.priority = 2;
@@ -93,6 +108,7 @@ class DialogScreenTest : public ::testing::Test {
   }
   // A screen of the prefab playing `dialogs`, closed by its own Closed handler as the manager does.
   void MakeScreen(DialogsManager* dialogs, int level) {
+    if (!focus_) LoadLevelScene(level);
     AddInput();
     engine::GameObject* holder = world_.Spawn("Holder");
     holder->SetActive(false);
@@ -128,6 +144,7 @@ class DialogScreenTest : public ::testing::Test {
   SettingsService* settings_ = nullptr;
   UiPanelManager* manager_ = nullptr;
   DialogScreen* screen_ = nullptr;
+  CameraTargetGroupFocus* focus_ = nullptr;
   std::vector<std::string> events_;
   std::vector<std::pair<int, HubToken>> tokens_;
 };
@@ -163,9 +180,11 @@ TEST_F(DialogScreenTest, LevelOnesConversationPlaysThroughInEnglishAndInFrench) 
     EXPECT_TRUE(screen_->IsVisible());
     EXPECT_TRUE(screen_->runner()->IsRunning());
     EXPECT_TRUE(Active(screen_->speakerPanel.get()));  // the partner speaks first
+    EXPECT_FLOAT_EQ(Focus(), 2.f);
     for (int i = 0; i < 9 && screen_->runner()->IsRunning(); ++i) Press();
     EXPECT_EQ(DialogLog(), c.lines) << c.language;
     EXPECT_FALSE(screen_->IsVisible());
+    EXPECT_FLOAT_EQ(Focus(), 1.f) << "the focus comes back at the end";
     world_.Frames(10);  // the hide routine lets the menu input go
     Take();
   }
@@ -199,16 +218,20 @@ TEST_F(DialogScreenTest, RepliesInARowAChoiceThatEndsAndAValueThatIsNoNumber) {
   dialogs->Dialogs.emplace_back(test::MakeDefinition(5, {{10, test::ReadFixture("screen_cases.json")}}));
   MakeScreen(dialogs, 5);
   Take();
+  ASSERT_NE(focus_, nullptr);
   screen_->Show();
   EXPECT_TRUE(Active(screen_->speakerPanel.get()));
   EXPECT_FALSE(Active(screen_->replyPanel.get()));
+  EXPECT_FLOAT_EQ(Focus(), 2.f);
   Press();  // first reply: "abc" raises nothing
   EXPECT_FALSE(Active(screen_->speakerPanel.get()));
   EXPECT_TRUE(Active(screen_->replyPanel.get()));
+  EXPECT_FLOAT_EQ(Focus(), 1.f);
   EXPECT_TRUE(Take().empty());
-  Press();  // a second reply: the speaker stays hidden, the focus stays released
+  Press();  // a second reply: the speaker stays hidden, the second release changes nothing
   EXPECT_FALSE(Active(screen_->speakerPanel.get()));
   EXPECT_TRUE(Active(screen_->replyPanel.get()));
+  EXPECT_FLOAT_EQ(Focus(), 1.f);
   EXPECT_EQ(Take(), std::vector<std::string>{"tag value 12"});
   Press();  // the choices
   EXPECT_TRUE(screen_->replyPanel->choicePanel->AnyVisible());
