@@ -9,6 +9,7 @@
 #include "audio_fx/AudioTypes.h"
 #include "core/CoreTypes.h"
 #include "core/GameManager.h"
+#include "core/GameServices.h"
 #include "input_camera/CameraTargetGroupFocus.h"
 #include "core/GameEvents.h"
 #include "core/GameplayEventHub.h"
@@ -75,6 +76,8 @@ class DialogScreenTest : public ::testing::Test {
   // A level scene whose manager makes the camera focus over a three-slot target group.
   void LoadLevelScene(int level) {
     engine::TypeRegistry::Register<GameManager>("GameManager");
+    // Made now: the manager asks for it when it goes, and one made while the world resets would leak.
+    GameServices::Get(GameServiceId::TargetRegistry);
     world_.LoadScene(R"({"objects": [
         {"id": 1, "name": "Group", "components": [{"id": 2, "type": "CinemachineTargetGroup", "fields": {
           "m_Targets": [{"target": null, "weight": 1, "radius": 1}, {"target": null, "weight": 1, "radius": 1},
