@@ -3,6 +3,13 @@
 #include "core/GameServices.h"
 #include "core/ServiceLocator.h"
 #include "engine/core/TypeRegistry.h"
+#include "story/DialogAssets.h"
+#include "story/DialogBubbleList.h"
+#include "story/DialogChoicePanel.h"
+#include "story/DialogLineView.h"
+#include "story/DialogReplyPanel.h"
+#include "story/DialogScreen.h"
+#include "story/DialogSoundManager.h"
 #include "story/InGameMessagesManager.h"
 #include "story/OneTimeHints.h"
 #include "story/QuestDirector.h"
@@ -15,6 +22,15 @@ void RegisterStoryTypes() {
   engine::TypeRegistry::Register<InGameMessagesManager>("InGameMessagesManager");
   engine::TypeRegistry::Register<TextLibraryHub>("TextLibraryHub");
   engine::TypeRegistry::Register<OneTimeHints>("OneTimeHints");
+  engine::TypeRegistry::Register<DialogsManager>("DialogsManager");
+  engine::TypeRegistry::Register<DialogDefinition>("DialogDefinition");
+  engine::TypeRegistry::Register<AvatarsDefinition>("AvatarsDefinition");
+  engine::TypeRegistry::Register<DialogSoundManager>("DialogSoundManager");
+  engine::TypeRegistry::Register<DialogChoicePanel>("DialogChoicePanel");
+  engine::TypeRegistry::Register<DialogReplyPanel>("DialogReplyPanel");
+  engine::TypeRegistry::Register<DialogLineView>("DialogLineView");
+  engine::TypeRegistry::Register<DialogBubbleList>("DialogBubbleList");
+  engine::TypeRegistry::Register<DialogScreen>("DialogScreen");
   engine::TypeRegistry::Register<ProgressEventsMonitorSettings>("ProgressEventsMonitorSettings");
   engine::TypeRegistry::Register<ObjectInteractionsEventsMonitorSettings>("ObjectInteractionsEventsMonitorSettings");
 

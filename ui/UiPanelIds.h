@@ -25,6 +25,7 @@ struct UiPanelIds {
   static constexpr int SubMenuC = 21;
   static constexpr int Ending = 22;            // after the final firing sequence
   static constexpr int VideoCutscene = 23;     // payload: CallbackPayload
+  static constexpr int DialogScreen = 24;      // opens itself at the start of a level with a conversation
 };
 
 // The consent question's payload: called once with the answer (true for yes).

@@ -163,9 +163,10 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   EXPECT_EQ(m->startCollider()->name(), "PlayerStart");
   ASSERT_NE(m->monstersRoot(), nullptr);
   ASSERT_NE(m->spawnRoot(), nullptr);
-  // The input holder's components belong to a later library, unknown to this test program.
-  const int unknownInputTypes = 3;  // swipes, holder, action logger
-  EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownInputTypes);
+  // The input holder's components and the panel bootstrap belong to later libraries, unknown to this
+  // test program.
+  const int unknownTypes = 4;  // swipes, holder, action logger, panel bootstrap
+  EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownTypes);
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'InputActionsHolder' on 'Input'"));
 }
 
