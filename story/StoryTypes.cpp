@@ -15,6 +15,7 @@ void RegisterStoryTypes() {
   engine::TypeRegistry::Register<InGameMessagesManager>("InGameMessagesManager");
   engine::TypeRegistry::Register<TextLibraryHub>("TextLibraryHub");
   engine::TypeRegistry::Register<OneTimeHints>("OneTimeHints");
+  engine::TypeRegistry::Register<InGameMessagesSettings>("InGameMessagesSettings");
   engine::TypeRegistry::Register<ProgressEventsMonitorSettings>("ProgressEventsMonitorSettings");
   engine::TypeRegistry::Register<ObjectInteractionsEventsMonitorSettings>("ObjectInteractionsEventsMonitorSettings");
 
