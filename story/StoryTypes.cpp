@@ -4,6 +4,7 @@
 #include "core/ServiceLocator.h"
 #include "engine/core/TypeRegistry.h"
 #include "story/InGameMessagesManager.h"
+#include "story/LevelConditionalSwitch.h"
 #include "story/OneTimeHints.h"
 #include "story/QuestDirector.h"
 #include "story/TextLibraryHub.h"
@@ -16,6 +17,7 @@ void RegisterStoryTypes() {
   engine::TypeRegistry::Register<TextLibraryHub>("TextLibraryHub");
   engine::TypeRegistry::Register<OneTimeHints>("OneTimeHints");
   engine::TypeRegistry::Register<InGameMessagesSettings>("InGameMessagesSettings");
+  engine::TypeRegistry::Register<LevelConditionalSwitch>("LevelConditionalSwitch");
   engine::TypeRegistry::Register<ProgressEventsMonitorSettings>("ProgressEventsMonitorSettings");
   engine::TypeRegistry::Register<ObjectInteractionsEventsMonitorSettings>("ObjectInteractionsEventsMonitorSettings");
 
