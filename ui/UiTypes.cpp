@@ -14,6 +14,7 @@
 #include "ui/ConsentDialog.h"
 #include "ui/CountdownTimerView.h"
 #include "ui/InGameMessageView.h"
+#include "ui/TutorialPopupScreen.h"
 #include "ui/LanguageFlagTable.h"
 #include "ui/LanguageSelectorView.h"
 #include "ui/LocalizedButtonText.h"
@@ -38,6 +39,7 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<ConsentDialog>("ConsentDialog");
     engine::TypeRegistry::Register<CountdownTimerView>("CountdownTimerView");
     engine::TypeRegistry::Register<InGameMessageView>("InGameMessageView");
+    engine::TypeRegistry::Register<TutorialPopupScreen>("TutorialPopupScreen");
     engine::TypeRegistry::Register<UiToggleButton>("UiToggleButton");
     engine::TypeRegistry::Register<LocalizationManager>("LocalizationManager");
     engine::TypeRegistry::Register<AnimatedUiPanel>("AnimatedUiPanel");
