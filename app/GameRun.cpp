@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "app/GameTypes.h"
 #include "core/SceneLoader.h"
 #include "engine/core/Application.h"
+#include "engine/core/DateTime.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
@@ -38,6 +40,12 @@ void StartGame(const std::string& dataFolder, int seed) {
   engine::World::Reset();
   engine::PlayerPrefs::Reload();
   engine::Random::InitState(seed);
+  // The wall clock of the game (cooldowns, the popup's close delay) follows the simulated time.
+  const auto start = std::chrono::system_clock::now();
+  engine::DateTime::SetNowSource([start] {
+    return start + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                       std::chrono::duration<double>(engine::Time::unscaledTimeAsDouble()));
+  });
 }
 
 void PlayInputScript(Transcript& t, const std::string& path) {

@@ -412,3 +412,26 @@ TEST_F(InGameMessagesTest, AWaitingRequestEndsWithTheManager) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(InGameMessagesTest, TheGamesTableHasEveryHandledIdOnceWithAText) {
+  auto* m = dynamic_cast<InGameMessagesManager*>(InGameMessagesManager::Instance());
+  ASSERT_NE(m, nullptr);
+  m->Initialize();
+  ASSERT_TRUE(m->initialised());
+  for (int id = 0; id <= 55; ++id) {
+    if (id == 47) continue;
+    ASSERT_TRUE(m->table().count(id)) << id;
+    ASSERT_FALSE(m->table().at(id).empty()) << id;
+    EXPECT_NE(m->table().at(id)[0]->clip(), nullptr) << id;
+  }
+  m->Say(1);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].style, 3);
+  EXPECT_EQ(world_.log().Count(engine::LogType::Error), 0);
+}
+
+}  // namespace
+}  // namespace game

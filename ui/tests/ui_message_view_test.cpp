@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Assets.h"
 #include "engine/testing/TestWorld.h"
 #include "ui/InGameMessageView.h"
 #include "ui/UiTypes.h"
@@ -85,6 +86,32 @@ TEST_F(MessageViewTest, MessagesWaitingRefuseTheHideAndTheLastDoneClosesTheView)
   view_->Open(0, "c");
   EXPECT_TRUE(view_->iconBlockShown());
   EXPECT_FALSE(view_->altBlockShown());
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(MessageViewPrefabTest, TheShowAnimationsEndAdvancesAndClosesTheView) {
+  engine::test::TestWorld world;
+  RegisterUiTypes();
+  auto* prefab = dynamic_cast<engine::GameObject*>(engine::AssetDatabase::Load("prefabs/ui/InGameMessageView.prefab"));
+  ASSERT_NE(prefab, nullptr);
+  auto* view = engine::Object::Instantiate(prefab)->GetComponent<InGameMessageView>();
+  ASSERT_NE(view, nullptr);
+  int closed = 0;
+  view->set_Closed([&](IUiPanel*) { ++closed; });
+  world.Frames(1);
+  view->Show(std::any(InGameMessageArgs{3, "first"}), {});
+  view->Show(std::any(InGameMessageArgs{3, "second"}), {});
+  world.Seconds(2.6f);
+  EXPECT_EQ(view->messageText(), "second");
+  EXPECT_EQ(closed, 0);
+  world.Seconds(2.6f);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(world.log().Count(engine::LogType::Error), 0);
 }
 
 }  // namespace

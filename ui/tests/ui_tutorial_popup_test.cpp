@@ -130,3 +130,30 @@ TEST_F(TutorialPopupTest, AnyHideRunsTimeAgainAndSignalsEveryTime) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(TutorialPopupPrefabTest, TheCloseButtonsHideAnimationEndsInClosed) {
+  engine::test::TestWorld world;
+  RegisterUiTypes();
+  engine::DateTime::SetNowSource(&SimulatedNow);
+  auto* prefab = dynamic_cast<engine::GameObject*>(engine::AssetDatabase::Load("prefabs/ui/TutorialPopup.prefab"));
+  ASSERT_NE(prefab, nullptr);
+  auto* popup = engine::Object::Instantiate(prefab)->GetComponent<TutorialPopupScreen>();
+  ASSERT_NE(popup, nullptr);
+  int closed = 0;
+  popup->set_Closed([&](IUiPanel*) { ++closed; });
+  world.Frames(1);
+  popup->Show(std::any(OneTimeHint{4}), {});
+  world.Seconds(1.f);  // time is stopped, the clock is not
+  popup->OnCloseClicked();
+  world.Seconds(0.5f);
+  EXPECT_EQ(closed, 1);
+  engine::DateTime::ResetNowSource();
+  engine::Time::set_timeScale(1.f);
+  EXPECT_EQ(world.log().Count(engine::LogType::Error), 0);
+}
+
+}  // namespace
+}  // namespace game
