@@ -56,10 +56,6 @@ engine::Task<> FinishAfterClipAsync(std::shared_ptr<InGameMessageHandler> /*kept
   if (done) done();
 }
 
-std::mutex g_raisedMutex;
-std::vector<std::pair<int, std::function<void()>>> g_raised;
-int g_nextRaisedToken = 0;
-
 }  // namespace
 
 void InGameMessageSettings::Serialize(engine::Archive& a) {
@@ -209,43 +205,6 @@ void FirstTimeMessagePair::Play(DoneCallback onDone) {
   } else {
     second_->Play(std::move(onDone), {});
   }
-}
-
-int LevelGatedAction::AddRaised(std::function<void()> fn) {
-  std::lock_guard lock(g_raisedMutex);
-  g_raised.emplace_back(++g_nextRaisedToken, std::move(fn));
-  return g_nextRaisedToken;
-}
-
-void LevelGatedAction::RemoveRaised(int token) {
-  if (token == 0) return;
-  std::lock_guard lock(g_raisedMutex);
-  std::erase_if(g_raised, [token](const auto& p) { return p.first == token; });
-}
-
-void LevelGatedAction::Raise() {
-  std::vector<std::pair<int, std::function<void()>>> list;
-  {
-    std::lock_guard lock(g_raisedMutex);
-    list = g_raised;
-  }
-  for (auto& [token, fn] : list) fn();
-}
-
-bool LevelGatedAction::Allowed(int level, int id) {
-  switch (level) {
-    case 12: return id == 45;
-    case 15: return id == 38;
-    case 17: return id == 39 || id == 40;
-    case 18: return id == 41 || id == 42;
-    case 19: return id == 43 || id == 44;
-    case 31: return id == 53;
-    default: return false;
-  }
-}
-
-void LevelGatedAction::PlayIfLevelMatches(int messageId, DoneCallback onDone, InGameMessageHandler& handler) {
-  if (Allowed(LevelUtility::CurrentLevelNumber(), messageId)) handler.Play(std::move(onDone), {});
 }
 
 }  // namespace game

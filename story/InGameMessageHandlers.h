@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/HubEvent.h"
+#include "core/LevelGatedAction.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -160,19 +161,6 @@ class FirstTimeMessagePair {
  private:
   std::shared_ptr<InGameMessageHandler> first_, second_;
   bool firstPlayed_ = false;
-};
-
-// The action that lets a character's story step say its level's message; also gates the messages
-// that belong to one level each.
-class LevelGatedAction {
- public:
-  // Subscribing and raising are safe from any thread; the token removes the subscriber.
-  static int AddRaised(std::function<void()> fn);
-  static void RemoveRaised(int token);
-  static void Raise();
-  // Plays the handler when the message belongs to the current level; otherwise nothing (onDone not called).
-  void PlayIfLevelMatches(int messageId, DoneCallback onDone, InGameMessageHandler& handler);
-  static bool Allowed(int level, int messageId);
 };
 
 }  // namespace game
