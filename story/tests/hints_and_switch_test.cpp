@@ -10,7 +10,13 @@
 #include "core/InGameMessageService.h"
 #include "core/MainThreadDispatcher.h"
 #include "core/ServiceLocator.h"
+#include "engine/core/Assets.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/PlayerInput.h"
+#include "input_camera/InputActionsHolder.h"
+#include "input_camera/InputDeviceKind.h"
+#include "input_camera/InputDeviceTracker.h"
 #include "engine/testing/TestWorld.h"
 #include "persistence/PersistenceTypes.h"
 #include "persistence/PrefsStore.h"
@@ -94,6 +100,35 @@ TEST_F(HintsTest, TheFirstLevelsConversationNeedsTheInputHolder) {
     GameEvents::DialogFinished.Raise();  // level 2, then level 1 without an input holder
   }
   EXPECT_TRUE(hints_.empty());
+}
+
+TEST_F(HintsTest, TheFirstLevelsConversationShowsTheControlsHintOnceOnAGamepad) {
+  engine::GameObject* input = world_.Spawn("Input");
+  auto* playerInput = input->AddComponent<engine::PlayerInput>();
+  playerInput->set_defaultActionMap("Player");
+  playerInput->set_defaultControlScheme("Keyboard&Mouse");
+  playerInput->set_actions(
+      dynamic_cast<engine::InputActionAsset*>(engine::AssetDatabase::Load("input/GameControls.inputactions")));
+  auto* holder = input->AddComponent<InputActionsHolder>();
+  world_.Frames(1);
+  OneTimeHints::Instance()->Initialize();
+  struct Case {
+    int level;
+    std::string_view scheme;
+    std::vector<int> hints;
+  };
+  const Case cases[] = {{1, InputDeviceKind::KeyboardMouseScheme, {}},
+                        {2, InputDeviceKind::GamepadScheme, {}},
+                        {1, InputDeviceKind::GamepadScheme, {12}},
+                        {1, InputDeviceKind::GamepadScheme, {12}}};  // once per save
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + " " + std::string(c.scheme));
+    world_.LoadScene(R"({"objects": []})", "Level_" + std::to_string(c.level), -1, engine::LoadSceneMode::Additive);
+    engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByName("Level_" + std::to_string(c.level)));
+    holder->tracker()->UpdateKind(c.scheme);
+    GameEvents::DialogFinished.Raise();
+    EXPECT_EQ(hints_, c.hints);
+  }
 }
 
 TEST_F(HintsTest, TheSwitchSaysItsMessageOnlyInItsLevel) {
