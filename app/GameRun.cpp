@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <utility>
 
@@ -40,11 +41,17 @@ void StartGame(const std::string& dataFolder, int seed) {
   engine::World::Reset();
   engine::PlayerPrefs::Reload();
   engine::Random::InitState(seed);
-  // The wall clock of the game (cooldowns, the popup's close delay) follows the simulated time.
+  // The wall clock of the game (cooldowns, the popup's close delay) follows the simulated time; the
+  // frame's time is kept where any thread may read it.
+  static std::atomic<double> simulated{0.0};
+  static int clockHook = 0;
+  simulated.store(engine::Time::unscaledTimeAsDouble());
+  engine::World::RemoveHook(clockHook);
+  clockHook = engine::World::AddHook(engine::World::Phase::FrameStart, [] { simulated.store(engine::Time::unscaledTimeAsDouble()); });
   const auto start = std::chrono::system_clock::now();
   engine::DateTime::SetNowSource([start] {
     return start + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                       std::chrono::duration<double>(engine::Time::unscaledTimeAsDouble()));
+                       std::chrono::duration<double>(simulated.load()));
   });
 }
 
