@@ -3,12 +3,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <utility>
 
 #include "app/GameTypes.h"
 #include "core/SceneLoader.h"
 #include "core/SceneUtility.h"
 #include "engine/core/Application.h"
+#include "engine/core/DateTime.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
@@ -41,6 +44,18 @@ void StartGame(const std::string& dataFolder, int seed) {
   engine::Random::InitState(seed);
   // The list-shuffling helpers draw from their own generator: a run repeats with its seed.
   game::SceneUtility::ReseedSharedRandom(seed);
+  // The wall clock of the game (cooldowns, the popup's close delay) follows the simulated time; the
+  // frame's time is kept where any thread may read it.
+  static std::atomic<double> simulated{0.0};
+  static int clockHook = 0;
+  simulated.store(engine::Time::unscaledTimeAsDouble());
+  engine::World::RemoveHook(clockHook);
+  clockHook = engine::World::AddHook(engine::World::Phase::FrameStart, [] { simulated.store(engine::Time::unscaledTimeAsDouble()); });
+  const auto start = std::chrono::system_clock::now();
+  engine::DateTime::SetNowSource([start] {
+    return start + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                       std::chrono::duration<double>(simulated.load()));
+  });
 }
 
 void PlayInputScript(Transcript& t, const std::string& path) {

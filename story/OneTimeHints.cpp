@@ -3,7 +3,10 @@
 #include "core/GameEvents.h"
 #include "core/GameServices.h"
 #include "core/ServiceLocator.h"
+#include "core/LevelUtility.h"
 #include "engine/core/Debug.h"
+#include "input_camera/InputActionsHolder.h"
+#include "input_camera/InputDeviceTracker.h"
 #include "persistence/ISaveStore.h"
 
 namespace game {
@@ -42,9 +45,18 @@ void OneTimeHints::ShowOnce(const OneTimeHint& hint) {
     engine::Debug::LogError("OneTimeHints: no save store");
     return;
   }
-  if (store->GetString(*key).value_or("") == "1") return;
+  if (!store->GetString(*key).value_or("").empty()) return;
+  // Flushed at once so that a second request before the store's next drain sees the flag.
   store->SetString(*key, "1");
+  store->Flush();
   GameServices::OpenPanel(kTutorialPanel, std::any(hint));
+}
+
+void OneTimeHints::OnDialogFinished() {
+  if (LevelUtility::CurrentLevelNumber() != 1) return;
+  InputActionsHolder* holder = InputActionsHolder::Instance();
+  if (!holder || !holder->tracker() || holder->tracker()->CurrentKind() != 1) return;
+  ShowOnce(OneTimeHint{12});
 }
 
 void OneTimeHints::OnDestroy() { GameEvents::DialogFinished.Remove<&OneTimeHints::OnDialogFinished>(this); }

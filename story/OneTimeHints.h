@@ -22,7 +22,7 @@ class OneTimeHints : public Singleton<OneTimeHints, OneTimeHintService>, public 
   void OnDestroy() override;
 
  private:
-  void OnDialogFinished() {}
+  void OnDialogFinished();
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "story/DialogScreen.h"
 #include "story/DialogSoundManager.h"
 #include "story/InGameMessagesManager.h"
+#include "story/LevelConditionalSwitch.h"
 #include "story/OneTimeHints.h"
 #include "story/QuestDirector.h"
 #include "story/TextLibraryHub.h"
@@ -31,6 +32,8 @@ void RegisterStoryTypes() {
   engine::TypeRegistry::Register<DialogLineView>("DialogLineView");
   engine::TypeRegistry::Register<DialogBubbleList>("DialogBubbleList");
   engine::TypeRegistry::Register<DialogScreen>("DialogScreen");
+  engine::TypeRegistry::Register<InGameMessagesSettings>("InGameMessagesSettings");
+  engine::TypeRegistry::Register<LevelConditionalSwitch>("LevelConditionalSwitch");
   engine::TypeRegistry::Register<ProgressEventsMonitorSettings>("ProgressEventsMonitorSettings");
   engine::TypeRegistry::Register<ObjectInteractionsEventsMonitorSettings>("ObjectInteractionsEventsMonitorSettings");
 

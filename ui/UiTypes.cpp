@@ -14,6 +14,7 @@
 #include "ui/ConsentDialog.h"
 #include "ui/CountdownTimerView.h"
 #include "ui/InGameMessageView.h"
+#include "ui/TutorialPopupScreen.h"
 #include "ui/LanguageFlagTable.h"
 #include "ui/LanguageSelectorView.h"
 #include "ui/LocalizedButtonText.h"
@@ -40,6 +41,7 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<ConsentDialog>("ConsentDialog");
     engine::TypeRegistry::Register<CountdownTimerView>("CountdownTimerView");
     engine::TypeRegistry::Register<InGameMessageView>("InGameMessageView");
+    engine::TypeRegistry::Register<TutorialPopupScreen>("TutorialPopupScreen");
     engine::TypeRegistry::Register<UiToggleButton>("UiToggleButton");
     engine::TypeRegistry::Register<ConfirmPopupScreen>("ConfirmPopupScreen");
     engine::TypeRegistry::Register<PausingPopupScreen>("PausingPopupScreen");

@@ -14,6 +14,8 @@
 
 namespace engine {
 
+enum class AudioDataLoadState { Unloaded = 0, Loading = 1, Loaded = 2, Failed = 3 };
+
 class AudioClip final : public Object {
  public:
   static constexpr int kDefaultFrequency = 44100;
@@ -29,6 +31,18 @@ class AudioClip final : public Object {
   int channels() const { return channels_; }
   int frequency() const { return frequency_; }
 
+  // Sample data: kept apart from the description, loaded on request and dropped again. Load answers
+  // whether the data is there (a clip with no samples has none to load and fails).
+  bool LoadAudioData() {
+    loadState_ = samples_ > 0 ? AudioDataLoadState::Loaded : AudioDataLoadState::Failed;
+    return loadState_ == AudioDataLoadState::Loaded;
+  }
+  bool UnloadAudioData() {
+    loadState_ = AudioDataLoadState::Unloaded;
+    return true;
+  }
+  AudioDataLoadState loadState() const { return loadState_; }
+
   // A clip made at run time, owned by the world (end it with Object::Destroy). Null, with an error
   // logged, for a negative length, channels outside 1..8 or a frequency not above 0.
   static AudioClip* Create(std::string name, int lengthSamples, int channels, int frequency, bool stream = false);
@@ -40,6 +54,7 @@ class AudioClip final : public Object {
   int samples_ = 0;
   int channels_ = 1;
   int frequency_ = kDefaultFrequency;
+  AudioDataLoadState loadState_ = AudioDataLoadState::Unloaded;
 };
 
 }  // namespace engine

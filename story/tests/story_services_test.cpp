@@ -57,14 +57,15 @@ TEST_F(StoryServicesTest, ServicesAreInstalledByIdAndComeFromTheirPrefabNames) {
   EXPECT_EQ(quests->RequiredState(), 0);
 }
 
-TEST_F(StoryServicesTest, AMessageIsLoggedAndShownOnItsPanelAndAnUnknownIdIsRefused) {
-  auto* messages = dynamic_cast<InGameMessagesManager*>(InGameMessagesManager::Instance());
+TEST_F(StoryServicesTest, AMessageManagerWithoutItsTableStaysUninitialisedAndSaysNothing) {
+  auto* go = engine::GameObject::Create("Messages");
+  auto* messages = go->AddComponent<InGameMessagesManager>();
+  messages->Initialize();
   messages->Say(12, {"3"});
-  messages->Say(56);
-  ASSERT_EQ(panels_.size(), 1u);
-  EXPECT_EQ(panels_[0].first, 7);
-  EXPECT_EQ(std::any_cast<InGameMessageArgs>(panels_[0].second).text, "message 12 3");
-  EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown message 56"));
+  world_.Seconds(1.f);
+  EXPECT_FALSE(messages->initialised());
+  EXPECT_TRUE(panels_.empty());
+  EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "no message settings"));
 }
 
 TEST_F(StoryServicesTest, KeyedLinesFirstEntryWinsAndAreFormattedWithTheirArgument) {

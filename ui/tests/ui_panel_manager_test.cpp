@@ -77,10 +77,10 @@ TEST_F(PanelManagerTest, PanelsOpenByIdWithTheirPayloads) {
 
   manager->Open(UiPanelIds::InGameMessage, InGameMessageArgs{2, "Level up!"});
   ASSERT_TRUE(Visible(7));
-  const auto& messages = manager->GetPanel<InGameMessageView>(7)->messages();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].style, 2);
-  EXPECT_EQ(messages[0].text, "Level up!");
+  const auto& shown = manager->GetPanel<InGameMessageView>(7)->current();
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->style, 2);
+  EXPECT_EQ(shown->text, "Level up!");
 
   manager->Open(UiPanelIds::TextNotice, std::string("Level 4"), ServiceArgs{});
   EXPECT_TRUE(Visible(3));
@@ -108,7 +108,7 @@ TEST_F(PanelManagerTest, PayloadsOfAnotherTypeLeaveThePanelAsItWas) {
   EXPECT_TRUE(world.log().Contains(LogType::Warning, "not a text"));
   manager->Open(7, std::string("not a message"));
   EXPECT_TRUE(Visible(7)) << "the view still shows";
-  EXPECT_TRUE(manager->GetPanel<InGameMessageView>(7)->messages().empty());
+  EXPECT_FALSE(manager->GetPanel<InGameMessageView>(7)->current().has_value());
 }
 
 TEST_F(PanelManagerTest, AnIdWithoutAPanelOpensNothingWithADiagnosticAndNoError) {

@@ -314,3 +314,19 @@ TEST_F(AudioSourceTest, LogListenersRingAndClear) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AudioSourceTest, SampleDataLoadsOnRequestAndUnloadsAgain) {
+  AudioClip* clip = AudioClip::Create("Line", 1500, 1, 1000);
+  AudioClip* empty = AudioClip::Create("Silence", 0, 1, 1000);
+  EXPECT_EQ(clip->loadState(), AudioDataLoadState::Unloaded);
+  EXPECT_TRUE(clip->LoadAudioData());
+  EXPECT_EQ(clip->loadState(), AudioDataLoadState::Loaded);
+  EXPECT_TRUE(clip->UnloadAudioData());
+  EXPECT_EQ(clip->loadState(), AudioDataLoadState::Unloaded);
+  EXPECT_FALSE(empty->LoadAudioData());  // nothing to load
+  EXPECT_EQ(empty->loadState(), AudioDataLoadState::Failed);
+}
+
+}  // namespace
