@@ -23,6 +23,7 @@
 #include "ui/LocalizationManager.h"
 #include "ui/TextNoticePanel.h"
 #include "ui/UiPanelBootstrap.h"
+#include "ui/InfiniteScrollView.h"
 #include "ui/UiPanelManager.h"
 #include "ui/UiPanelsConfig.h"
 #include "ui/UiToggleButton.h"
@@ -32,6 +33,8 @@ namespace game {
 void RegisterUiTypes() {
   static const bool once = [] {
     engine::TypeRegistry::Register<UiPanelsConfig>("UiPanelsConfig");
+    engine::TypeRegistry::Register<InfiniteScrollView>("InfiniteScrollView");
+    engine::TypeRegistry::Register<LoopScrollCell>("LoopScrollCell");
     engine::TypeRegistry::Register<UiPanelManager>("UiPanelManager");
     engine::TypeRegistry::Register<UiPanelBootstrap>("UiPanelBootstrap");
     engine::TypeRegistry::Register<TextNoticePanel>("TextNoticePanel");
