@@ -24,6 +24,7 @@
 #include "ui/TextNoticePanel.h"
 #include "ui/UiPanelBootstrap.h"
 #include "ui/InfiniteScrollView.h"
+#include "ui/LeaderboardScreen.h"
 #include "ui/UiPanelManager.h"
 #include "ui/UiPanelsConfig.h"
 #include "ui/UiToggleButton.h"
@@ -35,6 +36,8 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<UiPanelsConfig>("UiPanelsConfig");
     engine::TypeRegistry::Register<InfiniteScrollView>("InfiniteScrollView");
     engine::TypeRegistry::Register<LoopScrollCell>("LoopScrollCell");
+    engine::TypeRegistry::Register<LeaderboardScreen>("LeaderboardScreen");
+    engine::TypeRegistry::Register<LeaderboardEntryView>("LeaderboardEntryView");
     engine::TypeRegistry::Register<UiPanelManager>("UiPanelManager");
     engine::TypeRegistry::Register<UiPanelBootstrap>("UiPanelBootstrap");
     engine::TypeRegistry::Register<TextNoticePanel>("TextNoticePanel");
