@@ -25,6 +25,7 @@
 #include "ui/UiPanelBootstrap.h"
 #include "ui/InfiniteScrollView.h"
 #include "ui/LeaderboardScreen.h"
+#include "ui/ProgressStatsView.h"
 #include "ui/UiPanelManager.h"
 #include "ui/UiPanelsConfig.h"
 #include "ui/UiToggleButton.h"
@@ -38,6 +39,8 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<LoopScrollCell>("LoopScrollCell");
     engine::TypeRegistry::Register<LeaderboardScreen>("LeaderboardScreen");
     engine::TypeRegistry::Register<LeaderboardEntryView>("LeaderboardEntryView");
+    engine::TypeRegistry::Register<ProgressStatsView>("ProgressStatsView");
+    engine::TypeRegistry::Register<LeaderboardRankPanel>("LeaderboardRankPanel");
     engine::TypeRegistry::Register<UiPanelManager>("UiPanelManager");
     engine::TypeRegistry::Register<UiPanelBootstrap>("UiPanelBootstrap");
     engine::TypeRegistry::Register<TextNoticePanel>("TextNoticePanel");
