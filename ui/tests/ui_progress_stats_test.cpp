@@ -18,6 +18,7 @@
 #include "persistence/DiscoverablesRegistry.h"
 #include "persistence/IProgressService.h"
 #include "persistence/IScoreService.h"
+#include "persistence/LeaderboardServiceHost.h"
 #include "persistence/LevelProgressRecord.h"
 #include "persistence/PersistenceTypes.h"
 #include "ui/ProgressStatsView.h"
@@ -191,6 +192,42 @@ TEST_F(ProgressStatsTest, RankZeroShowsTheFixedTextAndARankItsNumber) {
   view->gameObject()->SetActive(true);
   EXPECT_EQ(RankText(), std::string("[") + ProgressStatsView::kRankPlaceholderKey + "]") << "placeholder while downloading";
   ASSERT_TRUE(RunUntil([&] { return RankText() == "1"; })) << RankText();
+}
+
+
+// Own-rank downloads that finish when the test says so, in call order.
+class HeldRanks : public ILeaderboardBackend {
+ public:
+  static inline std::vector<int32_t> answers;
+  static inline int released = 0;
+  static inline int calls = 0;
+  engine::Task<bool> FindAsync() override { co_return true; }
+  bool IsReady() override { return true; }
+  void UploadScore(int32_t) override {}
+  engine::Task<int32_t> DownloadOwnRankAsync() override {
+    const int mine = calls++;
+    while (released <= mine) co_await engine::Delay(10);
+    co_return answers[static_cast<size_t>(mine)];
+  }
+  engine::Task<LeaderboardEntryList> DownloadGlobalAsync() override { co_return LeaderboardEntryList{}; }
+  bool FindFailed() override { return false; }
+};
+
+TEST_F(ProgressStatsTest, TwoOverlappingDownloadsBothWriteTheLaterOneLast) {
+  HeldRanks::answers = {7, 3};
+  HeldRanks::released = HeldRanks::calls = 0;
+  LeaderboardServiceHost::SetBackendFactory([] { return std::make_unique<HeldRanks>(); });
+  Boot();
+  BuildView();
+  Enable();
+  view->gameObject()->SetActive(false);
+  view->gameObject()->SetActive(true);  // a second refresh before the first download ended
+  ASSERT_TRUE(RunUntil([&] { return HeldRanks::calls == 2; }));
+  HeldRanks::released = 1;
+  ASSERT_TRUE(RunUntil([&] { return RankText() == "7"; })) << "the first download writes";
+  HeldRanks::released = 2;
+  ASSERT_TRUE(RunUntil([&] { return RankText() == "3"; })) << "the later one writes last";
+  LeaderboardServiceHost::SetBackendFactory(nullptr);
 }
 
 }  // namespace
