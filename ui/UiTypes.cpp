@@ -26,6 +26,7 @@
 #include "ui/InfiniteScrollView.h"
 #include "ui/LeaderboardScreen.h"
 #include "ui/ProgressStatsView.h"
+#include "ui/TimedNoticeLabel.h"
 #include "ui/UiPanelManager.h"
 #include "ui/UiPanelsConfig.h"
 #include "ui/UiToggleButton.h"
@@ -41,6 +42,8 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<LeaderboardEntryView>("LeaderboardEntryView");
     engine::TypeRegistry::Register<ProgressStatsView>("ProgressStatsView");
     engine::TypeRegistry::Register<LeaderboardRankPanel>("LeaderboardRankPanel");
+    engine::TypeRegistry::Register<TimedNoticeLabel>("TimedNoticeLabel");
+    engine::TypeRegistry::Register<ShakeNoticeLabel>("ShakeNoticeLabel");
     engine::TypeRegistry::Register<UiPanelManager>("UiPanelManager");
     engine::TypeRegistry::Register<UiPanelBootstrap>("UiPanelBootstrap");
     engine::TypeRegistry::Register<TextNoticePanel>("TextNoticePanel");
