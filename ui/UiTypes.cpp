@@ -26,6 +26,7 @@
 #include "ui/InfiniteScrollView.h"
 #include "ui/LeaderboardScreen.h"
 #include "ui/ProgressStatsView.h"
+#include "ui/SmallMenuParts.h"
 #include "ui/TimedNoticeLabel.h"
 #include "ui/UiPanelManager.h"
 #include "ui/UiPanelsConfig.h"
@@ -44,6 +45,14 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<LeaderboardRankPanel>("LeaderboardRankPanel");
     engine::TypeRegistry::Register<TimedNoticeLabel>("TimedNoticeLabel");
     engine::TypeRegistry::Register<ShakeNoticeLabel>("ShakeNoticeLabel");
+    engine::TypeRegistry::Register<UrlButton>("UrlButton");
+    engine::TypeRegistry::Register<EventAnimatorTrigger>("EventAnimatorTrigger");
+    engine::TypeRegistry::Register<EventAnimatorTriggerB>("EventAnimatorTriggerB");
+    engine::TypeRegistry::Register<RangeSettings>("RangeSettings");
+    engine::TypeRegistry::Register<RandomRangeSource>("RandomRangeSource");
+    engine::TypeRegistry::Register<RandomRangeSourceB>("RandomRangeSourceB");
+    engine::TypeRegistry::Register<ObjectValueAsset>("ObjectValueAsset");
+    engine::TypeRegistry::Register<IndexedFieldPick>("IndexedFieldPick");
     engine::TypeRegistry::Register<UiPanelManager>("UiPanelManager");
     engine::TypeRegistry::Register<UiPanelBootstrap>("UiPanelBootstrap");
     engine::TypeRegistry::Register<TextNoticePanel>("TextNoticePanel");
