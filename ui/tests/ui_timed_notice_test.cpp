@@ -126,6 +126,9 @@ TEST_F(TimedNoticeTest, TheShakeNoticeKeepsItsTextPlaysTheCueShakesAndCloses) {
   EXPECT_EQ(shake->activeShakes(), 1);
   world.Seconds(2.1f);
   EXPECT_EQ(closed, 1);
+  // The level goes before the world does: the manager's teardown reaches for services it may create.
+  world.LoadScene(R"({"objects": []})", "Empty");
+  world.Frames(1);
 }
 
 TEST_F(TimedNoticeTest, TheShakeNoticeWithoutALevelCameraStillShowsAndCloses) {
