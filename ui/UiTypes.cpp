@@ -24,6 +24,7 @@
 #include "ui/TextNoticePanel.h"
 #include "ui/UiPanelBootstrap.h"
 #include "ui/InfiniteScrollView.h"
+#include "ui/InfoOverlayMenu.h"
 #include "ui/LeaderboardScreen.h"
 #include "ui/ProgressStatsView.h"
 #include "ui/SmallMenuParts.h"
@@ -53,6 +54,7 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<RandomRangeSourceB>("RandomRangeSourceB");
     engine::TypeRegistry::Register<ObjectValueAsset>("ObjectValueAsset");
     engine::TypeRegistry::Register<IndexedFieldPick>("IndexedFieldPick");
+    engine::TypeRegistry::Register<InfoOverlayMenu>("InfoOverlayMenu");
     engine::TypeRegistry::Register<UiPanelManager>("UiPanelManager");
     engine::TypeRegistry::Register<UiPanelBootstrap>("UiPanelBootstrap");
     engine::TypeRegistry::Register<TextNoticePanel>("TextNoticePanel");
