@@ -24,6 +24,12 @@
 #include "ui/LocalizationManager.h"
 #include "ui/TextNoticePanel.h"
 #include "ui/UiPanelBootstrap.h"
+#include "ui/InfiniteScrollView.h"
+#include "ui/InfoOverlayMenu.h"
+#include "ui/LeaderboardScreen.h"
+#include "ui/ProgressStatsView.h"
+#include "ui/SmallMenuParts.h"
+#include "ui/TimedNoticeLabel.h"
 #include "ui/UiPanelManager.h"
 #include "ui/UiPanelsConfig.h"
 #include "ui/UiToggleButton.h"
@@ -35,6 +41,23 @@ namespace game {
 void RegisterUiTypes() {
   static const bool once = [] {
     engine::TypeRegistry::Register<UiPanelsConfig>("UiPanelsConfig");
+    engine::TypeRegistry::Register<InfiniteScrollView>("InfiniteScrollView");
+    engine::TypeRegistry::Register<LoopScrollCell>("LoopScrollCell");
+    engine::TypeRegistry::Register<LeaderboardScreen>("LeaderboardScreen");
+    engine::TypeRegistry::Register<LeaderboardEntryView>("LeaderboardEntryView");
+    engine::TypeRegistry::Register<ProgressStatsView>("ProgressStatsView");
+    engine::TypeRegistry::Register<LeaderboardRankPanel>("LeaderboardRankPanel");
+    engine::TypeRegistry::Register<TimedNoticeLabel>("TimedNoticeLabel");
+    engine::TypeRegistry::Register<ShakeNoticeLabel>("ShakeNoticeLabel");
+    engine::TypeRegistry::Register<UrlButton>("UrlButton");
+    engine::TypeRegistry::Register<EventAnimatorTrigger>("EventAnimatorTrigger");
+    engine::TypeRegistry::Register<EventAnimatorTriggerB>("EventAnimatorTriggerB");
+    engine::TypeRegistry::Register<RangeSettings>("RangeSettings");
+    engine::TypeRegistry::Register<RandomRangeSource>("RandomRangeSource");
+    engine::TypeRegistry::Register<RandomRangeSourceB>("RandomRangeSourceB");
+    engine::TypeRegistry::Register<ObjectValueAsset>("ObjectValueAsset");
+    engine::TypeRegistry::Register<IndexedFieldPick>("IndexedFieldPick");
+    engine::TypeRegistry::Register<InfoOverlayMenu>("InfoOverlayMenu");
     engine::TypeRegistry::Register<UiPanelManager>("UiPanelManager");
     engine::TypeRegistry::Register<UiPanelBootstrap>("UiPanelBootstrap");
     engine::TypeRegistry::Register<TextNoticePanel>("TextNoticePanel");

@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 
 #include <atomic>
+#include <cctype>
 #include <mutex>
 
 #include "engine/core/Debug.h"
@@ -21,6 +22,7 @@ struct AppState {
   std::string productName = "Quillstone";
   std::filesystem::path dataFolder = "data";
   std::filesystem::path assetsFolder = kDefaultAssets;
+  std::vector<std::string> openedUrls;
   std::atomic<int> targetFrameRate{-1};
   std::atomic<bool> playing{false};
   std::atomic<bool> quit{false};
@@ -176,5 +178,56 @@ bool Cursor::visible() { return screen().cursorVisible.load(); }
 void Cursor::set_visible(bool visible) { screen().cursorVisible.store(visible); }
 CursorLockMode Cursor::lockState() { return screen().lockState.load(); }
 void Cursor::set_lockState(CursorLockMode mode) { screen().lockState.store(mode); }
+
+}  // namespace engine
+
+namespace engine {
+
+std::string Application::streamingAssetsPath() {
+  std::lock_guard lock(app().mutex);
+  return (app().assetsFolder / "StreamingAssets").string();
+}
+
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  return true;
+}
+
+bool AcceptableUrl(std::string_view url) {
+  const size_t rest = StartsWithNoCase(url, "https://") ? 8 : StartsWithNoCase(url, "http://") ? 7 : 0;
+  if (rest == 0 || url.size() == rest) return false;
+  for (char c : url) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u == 0x7f) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Application::OpenURL(std::string_view url) {
+  if (!AcceptableUrl(url)) {
+    Debug::LogError("Application.OpenURL: refused \"" + std::string(url) + "\" (only http and https addresses open)");
+    return false;
+  }
+  Debug::Log("Application.OpenURL: " + std::string(url));
+  std::lock_guard lock(app().mutex);
+  app().openedUrls.emplace_back(url);
+  return true;
+}
+
+std::vector<std::string> Application::openedURLs() {
+  std::lock_guard lock(app().mutex);
+  return app().openedUrls;
+}
+
+void Application::ClearOpenedURLs() {
+  std::lock_guard lock(app().mutex);
+  app().openedUrls.clear();
+}
 
 }  // namespace engine

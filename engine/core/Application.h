@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/math/Rect.h"
 
@@ -36,6 +38,15 @@ class Application {
   // Authored assets: GAME_ASSETS_DIR when the build defines it, else "assets".
   static std::string assetsPath();
   static void SetAssetsPath(const std::filesystem::path& folder);
+  // Read-only files shipped beside the assets: "StreamingAssets" under assetsPath.
+  static std::string streamingAssetsPath();
+
+  // Headless: nothing is opened; the address is logged and recorded. Only http and https addresses
+  // without spaces or control characters are taken; anything else is a logged error and recorded not.
+  // Returns whether the address was taken.
+  static bool OpenURL(std::string_view url);
+  static std::vector<std::string> openedURLs();
+  static void ClearOpenedURLs();
 };
 
 struct SleepTimeout {

@@ -102,6 +102,7 @@ void TMP_Text::Serialize(Archive& a) {
   a("richText", richText_);
   a("fontSize", fontSize_);
   a("maxVisibleCharacters", maxVisibleCharacters_);
+  a("margin", margin_);
   a("fontSharedMaterial", sharedFont_);
   if (a.reading()) {
     if (maxVisibleCharacters_ < 0) maxVisibleCharacters_ = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/math/Vector.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -26,6 +27,9 @@ class TMP_Text : public Graphic {
   void set_richText(bool v);
   float fontSize() const { return fontSize_; }
   void set_fontSize(float v) { fontSize_ = v; }
+  // Space kept free inside the rectangle: left, top, right, bottom (x, y, z, w).
+  Vector4 margin() const { return margin_; }
+  void set_margin(const Vector4& m) { margin_ = m; }
   int maxVisibleCharacters() const { return maxVisibleCharacters_; }
   void set_maxVisibleCharacters(int v) { maxVisibleCharacters_ = v < 0 ? 0 : v; }
   // Visible characters (tags removed) and their count.
@@ -52,6 +56,7 @@ class TMP_Text : public Graphic {
   std::string text_;
   bool richText_ = true;
   float fontSize_ = 36.0f;
+  Vector4 margin_{0, 0, 0, 0};
   int maxVisibleCharacters_ = 99999;
   TMP_TextInfo info_;
   Ref<Material> sharedFont_;

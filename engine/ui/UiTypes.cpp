@@ -5,6 +5,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/TextMeshPro.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -24,6 +25,7 @@ void RegisterUiTypes() {
   TypeRegistry::Register<TextMeshProUGUI>("TextMeshProUGUI");
   TypeRegistry::Register<TextMeshPro>("TextMeshPro");
   TypeRegistry::Register<Sprite>("Sprite");
+  TypeRegistry::Register<ScrollRect>("ScrollRect");
 }
 
 }  // namespace engine
