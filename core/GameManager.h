@@ -53,6 +53,7 @@ class GameManager : public engine::MonoBehaviour {
   // The scene's main camera object, stored by the main-camera registrar at its start.
   engine::GameObject* mainCamera() const { return mainCamera_.get(); }
   void set_mainCamera(engine::GameObject* camera) { mainCamera_ = camera; }
+  void set_memberSpawner(engine::GameObject* spawner) { memberSpawner_ = spawner; }
 
   // Sub-objects made when the level wakes; null before.
   SceneComponentCache* componentCache() const { return componentCache_.get(); }

@@ -15,12 +15,16 @@ namespace {
 constexpr const char* kWho = "InventoryComponent";
 }
 
+ISaveGameProvider* InventoryComponent::ProgressSaveProvider() {
+  PlayerProgressService* hub = Singleton<AppBootstrap, PlayerProgressService>::Instance();
+  IProgressService* progress = hub ? hub->Get<IProgressService>() : nullptr;
+  return progress ? progress->SaveGameProvider() : nullptr;
+}
+
 void InventoryComponent::Awake() {
   current_ = this;
   ServiceLocator<PlayerService>::SetSource(&InventoryComponent::Source);
-  PlayerProgressService* hub = Singleton<AppBootstrap, PlayerProgressService>::Instance();
-  IProgressService* progress = hub ? hub->Get<IProgressService>() : nullptr;
-  saveProvider_ = progress ? progress->SaveGameProvider() : nullptr;
+  saveProvider_ = saveProviderLookup_ ? saveProviderLookup_() : ProgressSaveProvider();
   if (!saveProvider_) engine::Debug::LogError(std::string(kWho) + ".Awake: there is no save-game provider; nothing saved is restored");
   if (store_) {
     isReady_ = true;

@@ -19,6 +19,9 @@ class InventoryComponent : public engine::MonoBehaviour, public PlayerService {
 
   // The living component, or null.
   static InventoryComponent* Current() { return current_.get(); }
+  // Where Awake finds the save-game provider; null restores the progress service's.
+  using SaveProviderLookup = ISaveGameProvider* (*)();
+  static void SetSaveProviderLookup(SaveProviderLookup lookup) { saveProviderLookup_ = lookup; }
 
   void Awake() override;
   void OnDestroy() override;
@@ -68,7 +71,9 @@ class InventoryComponent : public engine::MonoBehaviour, public PlayerService {
   std::unique_ptr<InventoryStore> store_;
   bool isReady_ = false;
   bool throwingEnabled_ = false;
+  static ISaveGameProvider* ProgressSaveProvider();
   static inline engine::Ref<InventoryComponent> current_;
+  static inline SaveProviderLookup saveProviderLookup_ = nullptr;
 };
 
 }  // namespace game
