@@ -1,5 +1,7 @@
 #include "characters/CharacterTypes.h"
 
+#include "characters/PlayerController.h"
+
 #include "characters/combat/AttackDefinition.h"
 #include "characters/combat/DamageReceiverHub.h"
 #include "characters/combat/HealthDamageReceiver.h"
@@ -17,6 +19,7 @@ void RegisterCharacterTypes() {
   using engine::TypeRegistry;
   TypeRegistry::Register<CharacterStats>("CharacterStats");
   TypeRegistry::Register<LevelledVitals>("LevelledVitals");
+  TypeRegistry::Register<PlayerController>("PlayerController");
   TypeRegistry::Register<AttackDefinitionVariant>("AttackDefinitionVariant");
   TypeRegistry::Register<FinisherAttackDefinition>("FinisherAttackDefinition");
   TypeRegistry::Register<WeaponAttackDefinition>("WeaponAttackDefinition");

@@ -1,0 +1,281 @@
+#include "characters/PlayerController.h"
+
+#include "audio_fx/PlayerSounds.h"
+#include "characters/IPlayerCombat.h"
+#include "characters/player/CharacterAnimatorBase.h"
+#include "characters/player/HeroCharacterAnimator.h"
+#include "characters/vitals/LevelledVitals.h"
+#include "core/GameEvents.h"
+#include "core/GameServices.h"
+#include "core/OneTimeHintService.h"
+#include "core/ServiceLocator.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collision.h"
+#include "world/items/PlayerService.h"
+#include "world/objects/IDoorLock.h"
+
+namespace game {
+
+namespace {
+constexpr float kHeadOnDot = -0.95f;
+constexpr float kMinDirection = 0.00001f;
+constexpr float kFreezeDelaySeconds = 1.0f;
+}  // namespace
+
+void PlayerController::Serialize(engine::Archive& a) {
+  KillableCharacter::Serialize(a);
+  a("knockbackLayerName", knockbackLayerName);
+  a("blockingLayerName0", blockingLayerNames[0]);
+  a("blockingLayerName1", blockingLayerNames[1]);
+  a("doorLayerName", doorLayerName);
+  a("primarySlotTag", primarySlotTag);
+  a("heartbeatThreshold", heartbeatThreshold);
+}
+
+void PlayerController::Awake() {
+  playerBody_ = GetComponent<engine::Rigidbody>();
+  animator_ = GetComponent<CharacterAnimatorBase>();
+  sounds_ = GetComponent<PlayerSounds>();
+  for (engine::Component* c : GetComponents<engine::Component>())
+    if ((combat_ = dynamic_cast<IPlayerCombat*>(c))) break;
+  if (LevelledVitals* v = GetComponent<LevelledVitals>()) vitals = v;
+  if (LevelledVitals* v = vitals.get()) healthHandler_ = v->AddHealthChanged([this](float h) { OnHealthChanged(h); });
+  blockingNames_[0] = blockingLayerNames[0];
+  blockingNames_[1] = blockingLayerNames[1];
+  doorName_ = doorLayerName;
+  instance_ = this;
+  PlayerInstance::Set(this);
+}
+
+void PlayerController::OnCharacterStart() {
+  SubscribeEvents();
+  JoinInventory();
+}
+
+void PlayerController::OnDestroy() {
+  if (instance_.getUnchecked() == this) instance_ = nullptr;
+  PlayerInstance::Clear(this);
+  UnsubscribeEvents();
+  if (LevelledVitals* v = vitals.get()) v->HealthChanged.Remove(healthHandler_);
+  LeaveInventory();
+}
+
+void PlayerController::SubscribeEvents() {
+  UnsubscribeEvents();
+  if (LevelledVitals* v = vitals.get())
+    levelInfoHandler_ = v->LevelInfoChanged.Add([](const LevelInfo& info) { OnVitalsLevelInfo(info); });
+  engine::Ref<LevelledVitals> ownVitals = vitals;
+  finalSequenceHandler_ = GameEvents::WeaponSequenceStarted.Add([ownVitals] {
+    if (LevelledVitals* v = ownVitals.get()) v->SetInvulnerable(true);
+  });
+}
+
+void PlayerController::UnsubscribeEvents() {
+  if (levelInfoHandler_)
+    if (LevelledVitals* v = vitals.get()) v->LevelInfoChanged.Remove(levelInfoHandler_);
+  if (finalSequenceHandler_) GameEvents::WeaponSequenceStarted.Remove(finalSequenceHandler_);
+  levelInfoHandler_ = finalSequenceHandler_ = 0;
+}
+
+void PlayerController::JoinInventory() {
+  PlayerService* items = ServiceLocator<PlayerService>::Get();
+  if (!items) {
+    engine::Debug::LogError("PlayerController.Start: PlayerService is missing; the player has no inventory");
+    return;
+  }
+  items->SetPlayer(this, {});
+  items->Restore();
+  inventoryHandler_ = items->AddInventoryChangedHandler([this](const InventoryChange& c) { ForwardInventoryChange(c); });
+  joinedInventory_ = true;
+}
+
+void PlayerController::LeaveInventory() {
+  if (!joinedInventory_) return;
+  joinedInventory_ = false;
+  if (PlayerService* items = ServiceLocator<PlayerService>::Get()) {
+    items->RemoveInventoryChangedHandler(inventoryHandler_);
+    items->ReleasePlayer(this);
+  }
+}
+
+void PlayerController::ForwardInventoryChange(const InventoryChange& change) {
+  if (inventoryChangeSink) inventoryChangeSink(change);
+}
+
+void PlayerController::SetState(int newState) {
+  if (newState == state_ || isDead) return;
+  state_ = newState;
+  stateChanged_.Invoke(state_);
+  PlayStateAnimation();
+}
+
+void PlayerController::PlayStateAnimation() {
+  CharacterAnimatorBase* a = animator_.get();
+  if (!a) return;
+  switch (state_) {
+    case kRunning: PlayRunVariant(); break;
+    case kStanding: PlayIdleVariant(); break;
+    case kDead: a->PlayDeath(); break;
+    case kDeadKnockedBack: a->PlayKnockbackDeath(); break;
+    case kDeadElectrocuted: a->PlayElectrocutedDeath(); break;
+    case kHammering: a->PlayHammering(); break;
+    case kDigging: a->PlayDigging(); break;
+    default: break;
+  }
+}
+
+void PlayerController::PlayIdleVariant() {
+  CharacterAnimatorBase* a = animator_.get();
+  if (!a) return;
+  auto* hero = dynamic_cast<HeroCharacterAnimator*>(a);
+  if (weaponType_ == 1) a->PlayIdleArmed();
+  else if (weaponType_ == 2 && hero) hero->PlayIdleHeavy();
+  else a->PlayIdle();
+}
+
+void PlayerController::PlayRunVariant() {
+  CharacterAnimatorBase* a = animator_.get();
+  if (!a) return;
+  auto* hero = dynamic_cast<HeroCharacterAnimator*>(a);
+  if (weaponType_ == 1) a->PlayRunArmed();
+  else if (weaponType_ == 2 && hero) hero->PlayRunHeavy();
+  else a->PlayRun();
+}
+
+void PlayerController::SetWeaponType(int type) {
+  weaponType_ = type;
+  CharacterAnimatorBase* a = animator_.get();
+  if (a && a->IsInRunState()) PlayRunVariant();
+  else PlayIdleVariant();
+}
+
+void PlayerController::ApplySpeedMultiplier() {
+  auto* hero = dynamic_cast<HeroCharacterAnimator*>(animator_.get());
+  LevelledVitals* v = vitals.get();
+  if (hero && v) hero->SetSpeed(v->AnimationMultiplier());
+}
+
+void PlayerController::SetFacing(const engine::Vector3& eulerAngles) { transform()->set_localEulerAngles(eulerAngles); }
+
+void PlayerController::PlayActionA() {
+  if (isDead) return;
+  if (CharacterAnimatorBase* a = animator_.get()) a->PlayActionA();
+}
+
+void PlayerController::RequestInventory() {
+  PlayerService* items = ServiceLocator<PlayerService>::Get();
+  if (items && items->IsInventoryAvailable()) GameEvents::InventoryToggleRequested.Raise();
+  else GameEvents::FeedbackCue.Raise(2);
+}
+
+void PlayerController::OpenPanelOne() { GameServices::OpenPanel(1, {}); }
+
+void PlayerController::OnKilled(int attackType, engine::Object* killer) {
+  if (isDead) return;
+  if (attackType != kSilentAttack) {
+    knockbackActive_ = attackType == kKnockbackAttack;
+    int deathState = kDead;
+    if (attackType == kKnockbackAttack) {
+      if (engine::Rigidbody* b = playerBody_.get()) b->set_drag(kKnockbackDrag);
+      deathState = kDeadKnockedBack;
+    } else if (attackType == kElectricAttack) {
+      deathState = kDeadElectrocuted;
+    }
+    SetState(deathState);
+    if (PlayerSounds* s = sounds_.get()) s->StopHeartbeat();
+    GameEvents::LevelFailed.Raise(GameEvents::PlayerDiedReason());
+  }
+  KillableCharacter::OnKilled(attackType, killer);
+}
+
+void PlayerController::FixedUpdate() {
+  if (!knockbackActive_ || knockbackTime_ < 0.0f) return;
+  engine::Rigidbody* b = playerBody_.get();
+  if (b) b->AddForce(knockbackDirection_ * kKnockbackForce, engine::ForceMode::Force);
+  knockbackTime_ -= engine::Time::fixedDeltaTime();
+  if (knockbackTime_ < 0.0f && b) b->set_constraints(static_cast<engine::RigidbodyConstraints>(kFrozenAll));
+}
+
+void PlayerController::OnCollisionEnter(const engine::Collision& collision) {
+  engine::GameObject* other = collision.gameObject();
+  if (!other) return;
+  if (other->layer() == engine::LayerMask::NameToLayer(knockbackLayerName)) {
+    const engine::Vector3 v = collision.relativeVelocity();
+    knockbackDirection_ = v.magnitude() > kMinDirection ? v.normalized() : engine::Vector3{};
+  }
+  engine::Collider* otherCollider = collision.collider();
+  engine::GameObject* blocker = otherCollider ? otherCollider->gameObject() : other;
+  if (isDead || !IsBlockingLayer(blocker) || collision.contactCount() == 0) return;
+  const float dot = engine::Vector3::Dot(collision.contacts()[0].normal(), transform()->forward());
+  if (dot < kHeadOnDot) SetState(kStanding);
+}
+
+bool PlayerController::IsBlockingLayer(const engine::GameObject* object) {
+  if (!object) return false;
+  const int layer = object->layer();
+  for (const auto& name : blockingNames_)
+    if (layer == engine::LayerMask::NameToLayer(name)) return true;
+  return IsLockedDoor(object);
+}
+
+bool PlayerController::IsLockedDoor(const engine::GameObject* object) {
+  if (!object || object->layer() != engine::LayerMask::NameToLayer(doorName_)) return false;
+  for (engine::Component* c : object->GetComponents<engine::Component>())
+    if (auto* door = dynamic_cast<IDoorLock*>(c)) return door->KeyRequired();
+  return false;
+}
+
+void PlayerController::FaceAndFreeze(const engine::Vector3& point, bool delayed) {
+  if (point.sqrMagnitude() >= 9.9999994e-11f) transform()->LookAt(point);
+  if (delayed) {
+    freezePending_ = true;
+    Invoke("FreezeAll", kFreezeDelaySeconds);
+  } else {
+    FreezeAll();
+  }
+}
+
+void PlayerController::FreezeAll() {
+  if (engine::Rigidbody* b = playerBody_.get()) b->set_constraints(static_cast<engine::RigidbodyConstraints>(kFrozenAll));
+  freezePending_ = false;
+}
+
+void PlayerController::Unfreeze() {
+  if (engine::Rigidbody* b = playerBody_.get()) b->set_constraints(static_cast<engine::RigidbodyConstraints>(kRotationFrozen));
+  freezePending_ = false;
+}
+
+void PlayerController::OnHealthChanged(float health) {
+  healthChanged_.Invoke(health);
+  RefreshHeartbeat();
+}
+
+void PlayerController::RefreshHeartbeat() {
+  PlayerSounds* s = sounds_.get();
+  LevelledVitals* v = vitals.get();
+  if (!s || !v) return;
+  if (static_cast<float>(heartbeatThreshold) > v->HealthPercent()) s->StartHeartbeat();
+  else s->StopHeartbeat();
+}
+
+void PlayerController::OnVitalsLevelInfo(const LevelInfo& info) {
+  if (info.Level == kLevelInfoHintLevel) {
+    if (auto* hints = dynamic_cast<OneTimeHintService*>(GameServices::Get(GameServiceId::OneTimeHints)))
+      hints->ShowOnce(OneTimeHint{kLevelInfoHint});
+    return;
+  }
+  GameServices::OpenPanel(kLevelInfoPanel, {});
+}
+
+engine::Vector3 PlayerController::WorldPosition() const { return transform()->position(); }
+bool PlayerController::MatchesTag() const { return gameObject()->CompareTag(primarySlotTag); }
+float PlayerController::BarMaximum() const {
+  LevelledVitals* v = vitals.get();
+  return v ? v->MaxHealth() : 0.0f;
+}
+
+}  // namespace game
