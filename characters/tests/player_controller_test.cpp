@@ -1,0 +1,207 @@
+// The player under scripted calls: states and their animations, deaths, the knockback, the
+// heartbeat, freezes, level-info notices, and the inventory hookup for the player's life.
+#include <string>
+#include <vector>
+
+#include "audio_fx/PlayerSounds.h"
+#include "characters/PlayerController.h"
+#include "characters/player/HeroCharacterAnimator.h"
+#include "characters/tests/characters_fixture.h"
+#include "core/GameEvents.h"
+#include "core/ServiceLocator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "world/doubles/PlayerServiceDouble.h"
+
+namespace game::character_test {
+namespace {
+
+using engine::GameObject;
+using S = CharacterAnimationState;
+
+class RecordingItems : public doubles::PlayerServiceDouble {
+ public:
+  void SetPlayer(IHudEntity* p, ContainerHandler) override { player = p; }
+  void ReleasePlayer(IHudEntity* p) override {
+    if (p == player) player = nullptr;
+  }
+  void Restore() override { ++restores; }
+  int AddInventoryChangedHandler(ChangeHandler h) override {
+    handler = std::move(h);
+    return 7;
+  }
+  void RemoveInventoryChangedHandler(int id) override {
+    if (id == 7) handler = nullptr;
+  }
+  static PlayerService* Get() { return instance; }
+  static inline RecordingItems* instance = nullptr;
+  IHudEntity* player = nullptr;
+  ChangeHandler handler;
+  int restores = 0;
+};
+
+class PlayerControllerTest : public CharacterTest {
+ protected:
+  void SetUp() override {
+    CharacterTest::SetUp();
+    RecordingItems::instance = &items;
+    ServiceLocator<PlayerService>::SetSource(&RecordingItems::Get);
+    world.UseTempAssets();
+    std::string parameters;
+    for (const auto& m : engine::EnumMembers<S>())
+      parameters += std::string(parameters.empty() ? "" : ", ") + R"({"name": ")" + std::string(m.name) +
+                    R"(", "type": "Trigger"})";
+    parameters += R"(, {"name": "Speed", "type": "Float"})";
+    world.WriteAsset("anim/Hero.asset", R"({"type": "AnimatorController", "fields": {"parameters": [)" + parameters + R"(]}})");
+    controller = dynamic_cast<engine::AnimatorController*>(engine::AssetDatabase::Load("anim/Hero.asset"));
+    ASSERT_NE(controller, nullptr);
+  }
+  void TearDown() override {
+    ServiceLocator<PlayerService>::SetSource(nullptr);
+    RecordingItems::instance = nullptr;
+    CharacterTest::TearDown();
+  }
+
+  // A started player with 100 health.
+  PlayerController* Player() {
+    GameObject* go = world.Spawn("Player");
+    go->set_tag("Player");
+    go->set_layer(engine::LayerMask::NameToLayer("Player"));
+    go->AddComponent<engine::Animator>()->set_runtimeAnimatorController(controller);
+    go->AddComponent<engine::CapsuleCollider>();
+    go->AddComponent<engine::Rigidbody>();
+    Vitals(go, Stats(100.f));
+    hero = go->AddComponent<HeroCharacterAnimator>();
+    sounds = go->AddComponent<PlayerSounds>();
+    auto* p = go->AddComponent<PlayerController>();
+    world.Frames(1);
+    return p;
+  }
+  bool Playing(S role) const { return hero->currentTrigger() == AnimationTriggerHash(role); }
+  int Constraints(PlayerController* p) { return static_cast<int>(p->GetComponent<engine::Rigidbody>()->constraints()); }
+
+  RecordingItems items;
+  engine::AnimatorController* controller = nullptr;
+  HeroCharacterAnimator* hero = nullptr;
+  PlayerSounds* sounds = nullptr;
+};
+
+TEST_F(PlayerControllerTest, RunsAndStopsAndIgnoresTheSameStateTwice) {
+  PlayerController* p = Player();
+  std::vector<int> heard;
+  const int id = p->AddStateChanged([&heard](int s) { heard.push_back(s); });
+  p->StartRunning();
+  EXPECT_TRUE(Playing(S::Run));
+  p->StartRunning();
+  p->StopRunning();
+  EXPECT_TRUE(Playing(S::Idle));
+  p->RemoveStateChanged(id);
+  p->StartRunning();
+  EXPECT_EQ(heard, (std::vector<int>{2, 4}));
+}
+
+TEST_F(PlayerControllerTest, HeavyWeaponVariants) {
+  PlayerController* p = Player();
+  p->StartRunning();
+  p->SetWeaponType(2);
+  EXPECT_TRUE(Playing(S::HeavyRun));
+  p->StopRunning();
+  EXPECT_TRUE(Playing(S::HeavyIdle));
+  p->SetWeaponType(1);
+  EXPECT_TRUE(Playing(S::IdleArmed));
+}
+
+TEST_F(PlayerControllerTest, DeathsByAttackType) {
+  struct Case {
+    int attack;
+    int state;
+    bool levelFailed;
+  };
+  for (const Case c : {Case{8, 7, true}, Case{67, 6, true}, Case{5, 5, true}, Case{68, 4, false}}) {
+    SCOPED_TRACE(c.attack);
+    PlayerController* p = Player();
+    int failures = 0;
+    const int id = GameEvents::LevelFailed.Add([&failures](const std::string&) { ++failures; });
+    p->OnKilled(c.attack, nullptr);
+    p->OnKilled(c.attack, nullptr);  // a later notice changes nothing
+    GameEvents::LevelFailed.Remove(id);
+    EXPECT_TRUE(p->isDead);
+    EXPECT_EQ(p->State(), c.state);
+    EXPECT_EQ(failures, c.levelFailed ? 1 : 0);
+    EXPECT_EQ(p->gameObject()->layer(), engine::LayerMask::NameToLayer("Dead"));
+    p->StartRunning();
+    EXPECT_EQ(p->State(), c.state);
+    engine::Object::Destroy(p->gameObject());
+    world.Frames(1);
+  }
+}
+
+TEST_F(PlayerControllerTest, KnockbackRunsOnceThenFreezesEverything) {
+  PlayerController* p = Player();
+  p->OnKilled(67, nullptr);
+  EXPECT_FLOAT_EQ(p->GetComponent<engine::Rigidbody>()->drag(), 15.f);
+  EXPECT_TRUE(p->knockbackActive());
+  world.Seconds(1.4f);
+  EXPECT_NE(Constraints(p), 126);
+  world.Seconds(0.2f);
+  EXPECT_EQ(Constraints(p), 126);
+  EXPECT_LT(p->knockbackTime(), 0.f);
+}
+
+TEST_F(PlayerControllerTest, HeartbeatBelowTheThresholdOnly) {
+  PlayerController* p = Player();
+  auto* v = p->Vitals();
+  struct Row {
+    float damage;
+    bool on;
+  };
+  for (const Row r : {Row{70, false}, Row{6, true}, Row{5, true}}) {
+    v->TakeDamage(r.damage);
+    EXPECT_EQ(sounds->heartbeatOn(), r.on) << v->HealthPercent();
+  }
+  v->AddHealth(6);  // exactly 25 %
+  EXPECT_FALSE(sounds->heartbeatOn());
+  v->TakeDamage(1);
+  EXPECT_TRUE(sounds->heartbeatOn());
+  p->OnKilled(68, nullptr);  // the silent death leaves the heartbeat alone
+  EXPECT_TRUE(sounds->heartbeatOn());
+}
+
+TEST_F(PlayerControllerTest, FreezesForLevelObjects) {
+  PlayerController* p = Player();
+  const engine::Quaternion before = p->transform()->rotation();
+  p->FaceAndFreeze(engine::Vector3{}, false);
+  EXPECT_EQ(p->transform()->rotation(), before);
+  EXPECT_EQ(Constraints(p), 126);
+  p->FaceAndFreeze(engine::Vector3{5, 0, 0}, true);
+  EXPECT_TRUE(p->freezePending());
+  p->Unfreeze();
+  EXPECT_EQ(Constraints(p), -15);
+  world.Seconds(1.1f);  // the pending freeze still comes
+  EXPECT_EQ(Constraints(p), 126);
+  EXPECT_FALSE(p->freezePending());
+}
+
+TEST_F(PlayerControllerTest, JoinsTheInventoryAndLeavesNoHandlerBehind) {
+  PlayerController* p = Player();
+  EXPECT_EQ(items.player, p);
+  EXPECT_EQ(items.restores, 1);
+  std::vector<ItemKind> forwarded;
+  p->inventoryChangeSink = [&forwarded](const InventoryChange& c) { forwarded.push_back(c.kind); };
+  ASSERT_TRUE(items.handler);
+  items.handler(InventoryChange{InventoryChangeOp::Added, ItemKind::Key, nullptr});
+  EXPECT_EQ(forwarded, (std::vector<ItemKind>{ItemKind::Key}));
+  const size_t finalHandlers = GameEvents::WeaponSequenceStarted.HandlerCount();
+  engine::Object::Destroy(p->gameObject());
+  world.Frames(1);
+  EXPECT_EQ(items.player, nullptr);
+  EXPECT_FALSE(items.handler);
+  EXPECT_EQ(GameEvents::WeaponSequenceStarted.HandlerCount(), finalHandlers - 1);
+  EXPECT_EQ(PlayerController::GetInstance(), nullptr);
+}
+
+}  // namespace
+}  // namespace game::character_test
