@@ -52,6 +52,7 @@ void PlayerController::Awake() {
 }
 
 void PlayerController::OnCharacterStart() {
+  surfaceTracker_ = std::make_unique<FootstepSurfaceTracker>(sounds_.get(), animator_.get());
   SubscribeEvents();
   JoinInventory();
 }
@@ -111,6 +112,7 @@ void PlayerController::SetState(int newState) {
   state_ = newState;
   stateChanged_.Invoke(state_);
   PlayStateAnimation();
+  if (surfaceTracker_) surfaceTracker_->OnStateChanged();
 }
 
 void PlayerController::PlayStateAnimation() {
@@ -203,6 +205,7 @@ void PlayerController::FixedUpdate() {
 void PlayerController::OnCollisionEnter(const engine::Collision& collision) {
   engine::GameObject* other = collision.gameObject();
   if (!other) return;
+  if (surfaceTracker_) surfaceTracker_->OnContact(other);
   if (other->layer() == engine::LayerMask::NameToLayer(knockbackLayerName)) {
     const engine::Vector3 v = collision.relativeVelocity();
     knockbackDirection_ = v.magnitude() > kMinDirection ? v.normalized() : engine::Vector3{};

@@ -5,8 +5,10 @@
 // the body), the death reaction, blocking contacts, the low-health heartbeat, the freezes asked by
 // level objects, and its place in the level's inventory.
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "characters/FootstepSurfaceTracker.h"
 #include "characters/IPlayerController.h"
 #include "characters/PlayerInstance.h"
 #include "characters/player/KillableCharacter.h"
@@ -100,6 +102,8 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   float BarMaximum() const override;
   engine::Sprite* Icon() const override { return nullptr; }
 
+  // Null before Start.
+  ISurfaceContactListener* surfaceTracker() { return surfaceTracker_.get(); }
   bool knockbackActive() const { return knockbackActive_; }
   float knockbackTime() const { return knockbackTime_; }
   const engine::Vector3& knockbackDirection() const { return knockbackDirection_; }
@@ -131,6 +135,7 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   engine::Ref<CharacterAnimatorBase> animator_;
   engine::Ref<PlayerSounds> sounds_;
   IPlayerCombat* combat_ = nullptr;
+  std::unique_ptr<ISurfaceContactListener> surfaceTracker_;
   engine::Event<int> stateChanged_;
   engine::Event<float> healthChanged_;
   float knockbackTime_ = 1.5f;

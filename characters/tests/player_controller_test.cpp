@@ -205,3 +205,22 @@ TEST_F(PlayerControllerTest, JoinsTheInventoryAndLeavesNoHandlerBehind) {
 
 }  // namespace
 }  // namespace game::character_test
+
+namespace game::character_test {
+namespace {
+
+TEST_F(PlayerControllerTest, FootstepsFollowTheFloorLayerWhileRunning) {
+  PlayerController* p = Player();
+  GameObject* wood = world.Spawn("Wood");
+  wood->set_layer(engine::LayerMask::NameToLayer("FloorWood"));
+  GameObject* wall = world.Spawn("Wall");
+  wall->set_layer(engine::LayerMask::NameToLayer("Wall"));
+  p->StartRunning();
+  p->surfaceTracker()->OnContact(wood);
+  EXPECT_EQ(sounds->surfaceKind(), CharacterSoundSet::kWoodSurface);
+  p->surfaceTracker()->OnContact(wall);  // not a floor: nothing changes
+  EXPECT_EQ(sounds->surfaceKind(), CharacterSoundSet::kWoodSurface);
+}
+
+}  // namespace
+}  // namespace game::character_test
