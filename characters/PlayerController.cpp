@@ -9,6 +9,8 @@
 #include "core/GameServices.h"
 #include "core/OneTimeHintService.h"
 #include "core/ServiceLocator.h"
+#include "input_camera/InputActionsHolder.h"
+#include "input_camera/InputDeviceTracker.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
@@ -52,12 +54,31 @@ void PlayerController::Awake() {
 }
 
 void PlayerController::OnCharacterStart() {
+  InputActionsHolder* holder = InputActionsHolder::Instance();
+  IInputDeviceTracker* tracker = holder ? holder->DeviceTracker() : nullptr;
+  inputBinder_ = tracker ? tracker->Binder() : nullptr;
+  inputHolder_ = holder;
+  if (inputBinder_) inputBinder_->Bind(this, tracker->CurrentKind());
+  else engine::Debug::LogError("PlayerController.Start: there is no input holder; player input is not bound");
   surfaceTracker_ = std::make_unique<FootstepSurfaceTracker>(sounds_.get(), animator_.get());
   SubscribeEvents();
   JoinInventory();
 }
 
+void PlayerController::Update() {
+  if (inputBinder_ && inputHolder_) inputBinder_->Tick();
+}
+
+bool PlayerController::IsInputEnabled() const { return inputBinder_ && inputHolder_ && inputBinder_->IsEnabled(); }
+
+void PlayerController::DisableInput() {
+  if (inputBinder_ && inputHolder_) inputBinder_->Disable();
+}
+
 void PlayerController::OnDestroy() {
+  // The binder belongs to the scene's input holder, which may already be gone.
+  if (inputBinder_ && inputHolder_) inputBinder_->Unbind();
+  inputBinder_ = nullptr;
   if (instance_.getUnchecked() == this) instance_ = nullptr;
   PlayerInstance::Clear(this);
   UnsubscribeEvents();

@@ -21,6 +21,7 @@
 namespace game {
 
 class CharacterAnimatorBase;
+class IPlayerInputBinder;
 class PlayerSounds;
 struct LevelInfo;
 
@@ -49,6 +50,10 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   void Awake() override;
   void OnDestroy() override;
   void FixedUpdate() override;
+  // Drives the input binder's per-frame work.
+  void Update() override;
+  bool IsInputEnabled() const;
+  void DisableInput();
   void OnCollisionEnter(const engine::Collision& collision) override;
 
   // The state machine entry: ignored for the current state and once dead.
@@ -135,6 +140,8 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   engine::Ref<CharacterAnimatorBase> animator_;
   engine::Ref<PlayerSounds> sounds_;
   IPlayerCombat* combat_ = nullptr;
+  IPlayerInputBinder* inputBinder_ = nullptr;  // owned by inputHolder_
+  engine::Ref<engine::Component> inputHolder_;
   std::unique_ptr<ISurfaceContactListener> surfaceTracker_;
   engine::Event<int> stateChanged_;
   engine::Event<float> healthChanged_;

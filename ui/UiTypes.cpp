@@ -9,6 +9,9 @@
 #include "persistence/PrefsStore.h"
 #include "persistence/UserSettingsStore.h"
 #include "ui/AnimatedUiPanel.h"
+#include "ui/IdSwitchedPanelSet.h"
+#include "ui/ItemContainerView.h"
+#include "ui/ItemSlotView.h"
 #include "ui/AnimatedUiPanelTwin.h"
 #include "ui/AnimatedUiWidget.h"
 #include "ui/ConsentDialog.h"
@@ -32,6 +35,9 @@ namespace game {
 void RegisterUiTypes() {
   static const bool once = [] {
     engine::TypeRegistry::Register<UiPanelsConfig>("UiPanelsConfig");
+    engine::TypeRegistry::Register<ItemSlotView>("ItemSlotView");
+    engine::TypeRegistry::Register<ItemContainerView>("ItemContainerView");
+    engine::TypeRegistry::Register<IdSwitchedPanelSet>("IdSwitchedPanelSet");
     engine::TypeRegistry::Register<UiPanelManager>("UiPanelManager");
     engine::TypeRegistry::Register<UiPanelBootstrap>("UiPanelBootstrap");
     engine::TypeRegistry::Register<TextNoticePanel>("TextNoticePanel");

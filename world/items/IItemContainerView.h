@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/addressables/Addressables.h"
+#include "engine/core/Archive.h"
 #include "world/items/InventoryChange.h"
 #include "world/items/InventorySlotChange.h"
 
@@ -13,6 +14,11 @@ namespace game {
 struct ItemPrefabEntry {
   ItemKind kind = ItemKind::None;
   engine::AssetReference prefab;
+
+  void Serialize(engine::Archive& a) {
+    a("kind", kind);
+    a("prefab", prefab);
+  }
 };
 
 class IItemSlotView {

@@ -24,8 +24,8 @@ ISaveGameProvider* InventoryComponent::ProgressSaveProvider() {
 void InventoryComponent::Awake() {
   current_ = this;
   ServiceLocator<PlayerService>::SetSource(&InventoryComponent::Source);
+  // A level loaded directly may wake before the progress service has its provider: Restore asks again.
   saveProvider_ = saveProviderLookup_ ? saveProviderLookup_() : ProgressSaveProvider();
-  if (!saveProvider_) engine::Debug::LogError(std::string(kWho) + ".Awake: there is no save-game provider; nothing saved is restored");
   if (store_) {
     isReady_ = true;
     return;
@@ -107,7 +107,12 @@ engine::Task<bool> InventoryComponent::AddItemAsync(ItemKind kind, int count) {
 }
 
 void InventoryComponent::Restore() {
-  if (!store_ || !saveProvider_) return;
+  if (!store_) return;
+  if (!saveProvider_) saveProvider_ = saveProviderLookup_ ? saveProviderLookup_() : ProgressSaveProvider();
+  if (!saveProvider_) {
+    engine::Debug::LogError(std::string(kWho) + ".Restore: there is no save-game provider; nothing saved is restored");
+    return;
+  }
   std::optional<SavedItemState> snapshot = saveProvider_->GetInventorySnapshot();
   if (!snapshot) return;
   // Without a member spawner the player's row and the reserve still come back; only the members
