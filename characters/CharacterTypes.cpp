@@ -1,6 +1,7 @@
 #include "characters/CharacterTypes.h"
 
 #include "characters/PlayerController.h"
+#include "characters/combat/PlayerCombat.h"
 
 #include "characters/combat/AttackDefinition.h"
 #include "characters/combat/DamageReceiverHub.h"
@@ -20,6 +21,7 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<CharacterStats>("CharacterStats");
   TypeRegistry::Register<LevelledVitals>("LevelledVitals");
   TypeRegistry::Register<PlayerController>("PlayerController");
+  TypeRegistry::Register<PlayerCombat>("PlayerCombat");
   TypeRegistry::Register<AttackDefinitionVariant>("AttackDefinitionVariant");
   TypeRegistry::Register<FinisherAttackDefinition>("FinisherAttackDefinition");
   TypeRegistry::Register<WeaponAttackDefinition>("WeaponAttackDefinition");

@@ -2,6 +2,7 @@
 
 #include "audio_fx/PlayerSounds.h"
 #include "characters/IPlayerCombat.h"
+#include "characters/combat/PlayerCombat.h"
 #include "characters/player/CharacterAnimatorBase.h"
 #include "characters/player/HeroCharacterAnimator.h"
 #include "characters/vitals/LevelledVitals.h"
@@ -26,6 +27,18 @@ namespace {
 constexpr float kHeadOnDot = -0.95f;
 constexpr float kMinDirection = 0.00001f;
 constexpr float kFreezeDelaySeconds = 1.0f;
+const char* StateName(int state) {
+  switch (state) {
+    case PlayerController::kRunning: return "running";
+    case PlayerController::kStanding: return "standing";
+    case PlayerController::kDead: return "dead";
+    case PlayerController::kDeadKnockedBack: return "dead, knocked back";
+    case PlayerController::kDeadElectrocuted: return "dead, electrocuted";
+    case PlayerController::kHammering: return "hammering";
+    case PlayerController::kDigging: return "digging";
+    default: return "other";
+  }
+}
 }  // namespace
 
 void PlayerController::Serialize(engine::Archive& a) {
@@ -113,6 +126,7 @@ void PlayerController::JoinInventory() {
   items->Restore();
   inventoryHandler_ = items->AddInventoryChangedHandler([this](const InventoryChange& c) { ForwardInventoryChange(c); });
   joinedInventory_ = true;
+  if (auto* weapons = dynamic_cast<PlayerCombat*>(combat_)) weapons->ApplyAllUpgrades();
 }
 
 void PlayerController::LeaveInventory() {
@@ -126,11 +140,13 @@ void PlayerController::LeaveInventory() {
 
 void PlayerController::ForwardInventoryChange(const InventoryChange& change) {
   if (inventoryChangeSink) inventoryChangeSink(change);
+  if (auto* weapons = dynamic_cast<PlayerCombat*>(combat_)) weapons->HandleMessage(change);
 }
 
 void PlayerController::SetState(int newState) {
   if (newState == state_ || isDead) return;
   state_ = newState;
+  engine::Debug::Log("player: " + std::string(StateName(state_)));
   stateChanged_.Invoke(state_);
   PlayStateAnimation();
   if (surfaceTracker_) surfaceTracker_->OnStateChanged();

@@ -1,5 +1,10 @@
 #include "ui/ItemSlotView.h"
 
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/core/EnumInfo.h"
+
 namespace game {
 
 void ItemSlotView::OnSlotChanged(const InventorySlotChange& change) {
@@ -12,6 +17,9 @@ void ItemSlotView::OnSlotChanged(const InventorySlotChange& change) {
   }
   shownKind_ = change.kind;
   shownCount_ = change.amount ? change.amount->max : 0;
+  if (shownKind_ != ItemKind::None)
+    engine::Debug::Log("inventory: " + name() + " holds " + std::string(engine::EnumName(shownKind_)) + " (" +
+                       std::to_string(shownCount_) + ")");
 }
 
 }  // namespace game

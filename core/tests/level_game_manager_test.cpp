@@ -163,11 +163,12 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   EXPECT_EQ(m->startCollider()->name(), "PlayerStart");
   ASSERT_NE(m->monstersRoot(), nullptr);
   ASSERT_NE(m->spawnRoot(), nullptr);
-  // The input holder's and the inventory's components belong to later libraries, unknown to this
+  // The input holder's, the inventory's and the player's components belong to later libraries, unknown to this
   // test program.
   const int unknownInputTypes = 3;  // swipes, holder, action logger
   const int unknownInventoryTypes = 1 + 3 + 7 + 1;  // row set, rows, slots, inventory
-  EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownInputTypes + unknownInventoryTypes);
+  const int unknownPlayerTypes = 5;                  // vitals, animator, sounds, combat, controller
+  EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownInputTypes + unknownInventoryTypes + unknownPlayerTypes);
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'InputActionsHolder' on 'Input'"));
 }
 
