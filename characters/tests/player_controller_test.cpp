@@ -224,3 +224,105 @@ TEST_F(PlayerControllerTest, FootstepsFollowTheFloorLayerWhileRunning) {
 
 }  // namespace
 }  // namespace game::character_test
+
+#include "characters/vitals/CharacterStats.h"
+#include "core/GameServices.h"
+#include "core/OneTimeHintService.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collision.h"
+#include "world/objects/IDoorLock.h"
+
+namespace game::character_test {
+namespace {
+
+class TestDoor : public engine::MonoBehaviour, public IDoorLock {
+ public:
+  bool KeyRequired() const override { return locked; }
+  bool locked = false;
+};
+
+TEST_F(PlayerControllerTest, OnlyHeadOnContactsWithBlockersStopTheRun) {
+  struct Case {
+    const char* layer;
+    bool locked;
+    engine::Vector3 normal;
+    int stateAfter;
+  };
+  const Case cases[] = {
+      {"Wall", false, {0, 0, -1}, PlayerController::kStanding},
+      {"Wall", false, {-0.43589f, 0, -0.9f}, PlayerController::kRunning},  // glancing
+      {"Obstacle", false, {0, 0, -1}, PlayerController::kStanding},
+      {"Door", true, {0, 0, -1}, PlayerController::kStanding},
+      {"Door", false, {0, 0, -1}, PlayerController::kRunning},
+      {"Default", false, {0, 0, -1}, PlayerController::kRunning},
+  };
+  PlayerController* p = Player();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layer) + (c.locked ? " locked" : ""));
+    GameObject* other = world.Spawn("Other");
+    other->set_layer(engine::LayerMask::NameToLayer(c.layer));
+    auto* box = other->AddComponent<engine::BoxCollider>();
+    other->AddComponent<TestDoor>()->locked = c.locked;
+    p->StartRunning();
+    engine::Collision hit;
+    hit.collider_ = box;
+    engine::ContactPoint contact;
+    contact.normal_ = c.normal;
+    hit.contacts_.push_back(contact);
+    p->OnCollisionEnter(hit);
+    EXPECT_EQ(p->State(), c.stateAfter);
+  }
+}
+
+TEST_F(PlayerControllerTest, AKnockbackContactRecordsItsDirection) {
+  PlayerController* p = Player();
+  GameObject* monster = world.Spawn("Monster");
+  monster->set_layer(engine::LayerMask::NameToLayer("Enemy"));
+  engine::Collision hit;
+  hit.collider_ = monster->AddComponent<engine::BoxCollider>();
+  hit.relativeVelocity_ = {3, 0, 4};
+  p->OnCollisionEnter(hit);
+  EXPECT_NEAR(p->knockbackDirection().x, 0.6f, 1e-5f);
+  EXPECT_NEAR(p->knockbackDirection().z, 0.8f, 1e-5f);
+  hit.relativeVelocity_ = {0.000001f, 0, 0};
+  p->OnCollisionEnter(hit);
+  EXPECT_EQ(p->knockbackDirection(), engine::Vector3{});
+}
+
+class RecordingHints : public OneTimeHintService {
+ public:
+  void Initialize(const ServiceArgs&) override {}
+  void ShowOnce(const OneTimeHint& hint) override { shown.push_back(hint.Kind); }
+  std::vector<int> shown;
+  static inline RecordingHints* instance = nullptr;
+  static IGameService* Get() { return instance; }
+};
+
+std::vector<int>& OpenedPanels() {
+  static std::vector<int> panels;
+  return panels;
+}
+
+TEST(PlayerLevelInfoTest, LevelThreeShowsTheHintOtherLevelsThePanel) {
+  RecordingHints hints;
+  RecordingHints::instance = &hints;
+  GameServices::Install(GameServiceId::OneTimeHints, &RecordingHints::Get);
+  GameServices::SetPanelOpener([](int id, std::any) { OpenedPanels().push_back(id); });
+  OpenedPanels().clear();
+  LevelInfo three;
+  three.Level = 3;
+  PlayerController::OnVitalsLevelInfo(three);
+  EXPECT_EQ(hints.shown, std::vector<int>{7});
+  EXPECT_TRUE(OpenedPanels().empty());
+  LevelInfo four;
+  four.Level = 4;
+  PlayerController::OnVitalsLevelInfo(four);
+  EXPECT_EQ(OpenedPanels(), std::vector<int>{6});
+  EXPECT_EQ(hints.shown.size(), 1u);
+  GameServices::SetPanelOpener(nullptr);
+  GameServices::Install(GameServiceId::OneTimeHints, nullptr);
+  RecordingHints::instance = nullptr;
+}
+
+}  // namespace
+}  // namespace game::character_test

@@ -186,8 +186,8 @@ TEST(InventoryStoreTest, UsingAKeyRefillsFromTheReserveButKeepsTheReserveKind) {
 }
 
 TEST(InventoryStoreTest, HasItemWithAnOwnerIgnoresTheReserve) {
+  FakeMember member("Friend");  // outlives the store's rows
   StoreFixture f;
-  FakeMember member("Friend");
   f.Attach();
   ASSERT_TRUE(f.store->TryJoinTeam(&member));
   f.store->AddAmount(K::Hammer, 1);
@@ -221,9 +221,9 @@ TEST(InventoryStoreTest, ReserveCapacityOnlyGrowsAndRaisesOnce) {
 }
 
 TEST(InventoryStoreTest, JoinTakesTheFreeRowAndLeaveDropsItsItems) {
-  StoreFixture f(true, 1);
   FakeMember first("A", {5, 0, 5});
   FakeMember second("B");
+  StoreFixture f(true, 1);
   f.Attach();
   first.carried = ItemRecord(K::Hammer, 2);
   ASSERT_TRUE(f.store->TryJoinTeam(&first));
@@ -261,8 +261,8 @@ TEST(InventoryStoreTest, ARestoredReserveOverCapacityTakesNoMore) {
 }
 
 TEST(InventoryStoreTest, SnapshotSkipsUnownedRowsAndRestoresInOrder) {
+  FakeMember member("Friend");  // outlives the store's rows
   StoreFixture f;
-  FakeMember member("Friend");
   f.Attach();
   f.store->TryJoinTeam(&member);
   f.store->AddAmount(K::Hammer, 1);
@@ -283,7 +283,6 @@ TEST(InventoryStoreTest, SnapshotSkipsUnownedRowsAndRestoresInOrder) {
   EXPECT_EQ(saved.reserveCapacity, 2);
 
   StoreFixture next;
-  FakeMember again("Friend");
   saved.containers[1].owner = nullptr;  // not re-created: the row gets the placeholder
   next.Attach();
   next.store->Restore(&saved);
