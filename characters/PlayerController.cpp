@@ -49,6 +49,8 @@ void PlayerController::Serialize(engine::Archive& a) {
   a("doorLayerName", doorLayerName);
   a("primarySlotTag", primarySlotTag);
   a("heartbeatThreshold", heartbeatThreshold);
+  a("extinguisher", extinguisher);
+  a("inventoryVisual", inventoryVisual);
 }
 
 void PlayerController::Awake() {
@@ -76,6 +78,70 @@ void PlayerController::OnCharacterStart() {
   surfaceTracker_ = std::make_unique<FootstepSurfaceTracker>(sounds_.get(), animator_.get());
   SubscribeEvents();
   JoinInventory();
+  ShowInventoryVisual();
+  if (engine::GameObject* model = extinguisher.get()) {
+    extinguisherLocalPosition_ = model->transform()->localPosition();
+    extinguisherLocalRotation_ = model->transform()->localRotation();
+  }
+}
+
+bool PlayerController::HasExtinguisher() const {
+  PlayerService* items = ServiceLocator<PlayerService>::Get();
+  return items && items->HasItem(ItemKind::FireExtinguisher, nullptr);
+}
+
+bool PlayerController::TryUseExtinguisher(engine::Transform* target) {
+  if (!TryAttachExtinguisher(target)) return false;
+  SetState(kStanding);
+  return true;
+}
+
+bool PlayerController::TryAttachExtinguisher(engine::Transform* target) {
+  if (!HasExtinguisher()) return false;
+  AttachExtinguisher(target);
+  return true;
+}
+
+void PlayerController::AttachExtinguisher(engine::Transform* target) {
+  engine::GameObject* model = extinguisher.get();
+  if (!model || model->activeSelf()) return;
+  if (PlayerSounds* s = sounds_.get()) s->PlayExtinguisher();
+  PlaceExtinguisher(target);
+}
+
+void PlayerController::PlaceExtinguisher(engine::Transform* target) {
+  engine::GameObject* model = extinguisher.get();
+  if (!model) return;
+  model->transform()->SetParent(nullptr, true);
+  if (target) model->transform()->LookAt(target);
+  model->SetActive(true);
+}
+
+void PlayerController::FinishExtinguishing() {
+  if (PlayerService* items = ServiceLocator<PlayerService>::Get()) items->UseItem(ItemKind::FireExtinguisher, nullptr);
+  DetachExtinguisher();
+}
+
+void PlayerController::DetachExtinguisher() {
+  engine::GameObject* model = extinguisher.get();
+  if (!model || !model->activeSelf()) return;
+  if (PlayerSounds* s = sounds_.get()) s->StopExtinguisher();
+  ReturnExtinguisherToHand();
+  model->SetActive(false);
+}
+
+void PlayerController::ReturnExtinguisherToHand() {
+  engine::GameObject* model = extinguisher.get();
+  if (!model) return;
+  model->transform()->SetParent(transform(), false);
+  model->transform()->set_localPosition(extinguisherLocalPosition_);
+  model->transform()->set_localRotation(extinguisherLocalRotation_);
+}
+
+void PlayerController::ShowInventoryVisual() {
+  PlayerService* items = ServiceLocator<PlayerService>::Get();
+  if (items && items->IsInventoryAvailable())
+    if (engine::GameObject* visual = inventoryVisual.get()) visual->SetActive(true);
 }
 
 void PlayerController::Update() {

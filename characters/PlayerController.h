@@ -87,6 +87,20 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   void Unfreeze();
   bool freezePending() const { return freezePending_; }
 
+  // The fire extinguisher in the hand: used on a target only while one is held.
+  bool HasExtinguisher() const;
+  bool TryUseExtinguisher(engine::Transform* target);
+  bool TryAttachExtinguisher(engine::Transform* target);
+  // Once: an extinguisher already out is left alone (no second sound).
+  void AttachExtinguisher(engine::Transform* target);
+  void PlaceExtinguisher(engine::Transform* target);
+  // One extinguisher is used up, then it goes back to the hand.
+  void FinishExtinguishing();
+  void DetachExtinguisher();
+  void ReturnExtinguisherToHand();
+  // Shows the inventory's object on the player once the inventory is available.
+  void ShowInventoryVisual();
+
   // The heartbeat runs while health is below the threshold percentage.
   void OnHealthChanged(float health);
   void RefreshHeartbeat();
@@ -120,6 +134,8 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   std::string doorLayerName = "Door";
   std::string primarySlotTag = "Player";
   int heartbeatThreshold = 25;
+  engine::Ref<engine::GameObject> extinguisher;
+  engine::Ref<engine::GameObject> inventoryVisual;
 
  protected:
   void OnCharacterStart() override;
@@ -156,6 +172,8 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   int finalSequenceHandler_ = 0;
   int inventoryHandler_ = 0;
   bool joinedInventory_ = false;
+  engine::Vector3 extinguisherLocalPosition_;
+  engine::Quaternion extinguisherLocalRotation_;
 };
 
 }  // namespace game

@@ -326,3 +326,47 @@ TEST(PlayerLevelInfoTest, LevelThreeShowsTheHintOtherLevelsThePanel) {
 
 }  // namespace
 }  // namespace game::character_test
+
+namespace game::character_test {
+namespace {
+
+class ExtinguisherItems : public RecordingItems {
+ public:
+  bool HasItem(ItemKind kind, const IHudEntity*) override { return kind == ItemKind::FireExtinguisher && held > 0; }
+  std::optional<InventorySlotModel> UseItem(ItemKind kind, const IHudEntity*) override {
+    if (kind == ItemKind::FireExtinguisher && held > 0) --held;
+    return std::nullopt;
+  }
+  int held = 0;
+};
+
+TEST_F(PlayerControllerTest, TheExtinguisherGoesOutOnlyWhenHeldAndComesBackToTheHand) {
+  ExtinguisherItems tools;
+  RecordingItems::instance = &tools;
+  PlayerController* p = Player();
+  GameObject* model = world.Spawn("Extinguisher");
+  model->transform()->SetParent(p->transform(), false);
+  model->transform()->set_localPosition({0.2f, 1, 0.3f});
+  model->SetActive(false);
+  p->extinguisher = model;
+  GameObject* fire = world.Spawn("Fire");
+  fire->transform()->set_position({0, 0, 10});
+
+  EXPECT_FALSE(p->TryUseExtinguisher(fire->transform()));
+  EXPECT_FALSE(model->activeSelf());
+  tools.held = 1;
+  p->StartRunning();
+  EXPECT_TRUE(p->TryUseExtinguisher(fire->transform()));
+  EXPECT_TRUE(model->activeSelf());
+  EXPECT_EQ(model->transform()->parent(), nullptr);
+  EXPECT_EQ(p->State(), PlayerController::kStanding);
+  p->FinishExtinguishing();
+  EXPECT_EQ(tools.held, 0);
+  EXPECT_FALSE(model->activeSelf());
+  EXPECT_EQ(model->transform()->parent(), p->transform());
+  p->DetachExtinguisher();  // already in the hand: nothing
+  EXPECT_FALSE(model->activeSelf());
+}
+
+}  // namespace
+}  // namespace game::character_test
