@@ -3,6 +3,7 @@
 // and footstep loops by ground surface.
 #include <cstdint>
 
+#include "audio_fx/IFootstepSounds.h"
 #include "audio_fx/LoopingSoundSet.h"
 #include "characters/DamageInfo.h"
 #include "characters/IDamageReceiver.h"
@@ -11,7 +12,7 @@
 
 namespace game {
 
-class CharacterSoundSet : public LoopingSoundSet, public IDamageReceiver, public IHitReceiver {
+class CharacterSoundSet : public LoopingSoundSet, public IDamageReceiver, public IHitReceiver, public IFootstepSounds {
  public:
   static constexpr int kAlienPistolAttack = 64;
   static constexpr int kWoodSurface = 1;
@@ -28,7 +29,9 @@ class CharacterSoundSet : public LoopingSoundSet, public IDamageReceiver, public
   void StopFootstep() { Stop(FootstepOf(surfaceKind_)); }
   void StopFootstepOf(int kind) { Stop(FootstepOf(kind)); }
   // Stops the current surface's footsteps; the next PlayFootstep uses the new surface.
-  void SetSurface(int kind);
+  void SetSurface(int kind) override;
+  void StartSteps() override { PlayFootstep(); }
+  void StopSteps() override { StopFootstep(); }
 
   int32_t surfaceKind() const { return surfaceKind_; }
   // 1 wood, 2 sci-fi floor, anything else concrete.

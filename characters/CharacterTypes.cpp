@@ -1,5 +1,8 @@
 #include "characters/CharacterTypes.h"
 
+#include "characters/PlayerController.h"
+#include "characters/combat/PlayerCombat.h"
+
 #include "characters/combat/AttackDefinition.h"
 #include "characters/combat/DamageReceiverHub.h"
 #include "characters/combat/HealthDamageReceiver.h"
@@ -17,6 +20,8 @@ void RegisterCharacterTypes() {
   using engine::TypeRegistry;
   TypeRegistry::Register<CharacterStats>("CharacterStats");
   TypeRegistry::Register<LevelledVitals>("LevelledVitals");
+  TypeRegistry::Register<PlayerController>("PlayerController");
+  TypeRegistry::Register<PlayerCombat>("PlayerCombat");
   TypeRegistry::Register<AttackDefinitionVariant>("AttackDefinitionVariant");
   TypeRegistry::Register<FinisherAttackDefinition>("FinisherAttackDefinition");
   TypeRegistry::Register<WeaponAttackDefinition>("WeaponAttackDefinition");

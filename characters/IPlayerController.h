@@ -1,5 +1,7 @@
 #pragma once
 // The player controller as the input layer drives it; implemented by PlayerController.
+#include <functional>
+
 #include "engine/math/Vector.h"
 
 namespace game {
@@ -10,6 +12,10 @@ class IPlayerController {
  public:
   virtual ~IPlayerController() = default;
 
+  // Hears every state change with the new state; the id removes it.
+  virtual int AddStateChanged(std::function<void(int)> handler) = 0;
+  virtual void RemoveStateChanged(int id) = 0;
+
   // Sets the player's rotation at once (Euler angles: x and z 0, y the compass yaw 0 to 360).
   virtual void SetFacing(const engine::Vector3& eulerAngles) = 0;
   // Movement input started or goes on / ended.
@@ -19,6 +25,10 @@ class IPlayerController {
   virtual IPlayerCombat* Combat() = 0;
   // The action state: 2 running, 4 standing, 5 to 7 dead, 8 hammering, 9 digging.
   virtual int State() const = 0;
+  // 0 unarmed, 1 armed, 2 heavy: the idle and run variants.
+  virtual void SetWeaponType(int type) = 0;
+  // The run speed follows the vitals' animation multiplier.
+  virtual void ApplySpeedMultiplier() = 0;
 
   // Single-press actions of the player action map.
   virtual void Interact() = 0;          // "Interact"

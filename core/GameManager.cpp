@@ -45,6 +45,7 @@ void GameManager::Serialize(engine::Archive& a) {
   a("itemReference", itemReference_);
   a("virtualCamera", virtualCamera_);
   a("cameraTarget", cameraTarget_);
+  a("memberSpawner", memberSpawner_);
 }
 
 void GameManager::Awake() {

@@ -44,6 +44,8 @@ class GameManager : public engine::MonoBehaviour {
   engine::GameObject* spawnRoot() const { return spawnRoot_.get(); }  // parent of grid-spawned objects
   engine::GameObject* monstersRoot() const { return monstersRoot_.get(); }  // parent of spawned monsters
   engine::GameObject* itemReference() const { return itemReference_.get(); }
+  // The object carrying the level's member spawner; null in levels that carry no members over.
+  engine::GameObject* memberSpawner() const { return memberSpawner_.get(); }
   // The object of the level's virtual camera (it carries the camera shake and the lens).
   engine::GameObject* virtualCamera() const { return virtualCamera_.get(); }
   // The object the camera follows (the camera's target group).
@@ -51,6 +53,7 @@ class GameManager : public engine::MonoBehaviour {
   // The scene's main camera object, stored by the main-camera registrar at its start.
   engine::GameObject* mainCamera() const { return mainCamera_.get(); }
   void set_mainCamera(engine::GameObject* camera) { mainCamera_ = camera; }
+  void set_memberSpawner(engine::GameObject* spawner) { memberSpawner_ = spawner; }
 
   // Sub-objects made when the level wakes; null before.
   SceneComponentCache* componentCache() const { return componentCache_.get(); }
@@ -85,6 +88,7 @@ class GameManager : public engine::MonoBehaviour {
   engine::Ref<engine::GameObject> spawnRoot_;
   engine::Ref<engine::GameObject> monstersRoot_;
   engine::Ref<engine::GameObject> itemReference_;
+  engine::Ref<engine::GameObject> memberSpawner_;
   engine::Ref<engine::GameObject> virtualCamera_;
   engine::Ref<engine::GameObject> cameraTarget_;
   engine::Ref<engine::GameObject> mainCamera_;

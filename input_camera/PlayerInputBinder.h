@@ -27,6 +27,9 @@ class IPlayerInputBinder {
   virtual bool TargetQuery() = 0;
   // Disposes the current set and, with a bound target, creates and enables the set of the kind.
   virtual void SelectHandlerSet(int kind) = 0;
+  // Player input stops driving the target (Tick does nothing) until the scene ends.
+  virtual void Disable() = 0;
+  virtual bool IsEnabled() const = 0;
 };
 
 class PlayerInputBinder : public IPlayerInputBinder {
@@ -46,6 +49,8 @@ class PlayerInputBinder : public IPlayerInputBinder {
   void Unbind() override;
   bool TargetQuery() override;
   void SelectHandlerSet(int kind) override;
+  void Disable() override { enabled_ = false; }
+  bool IsEnabled() const override { return enabled_; }
   // The holder goes: removes the game-event handlers and disposes the set.
   void Release();
 

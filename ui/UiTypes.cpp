@@ -9,6 +9,9 @@
 #include "persistence/PrefsStore.h"
 #include "persistence/UserSettingsStore.h"
 #include "ui/AnimatedUiPanel.h"
+#include "ui/IdSwitchedPanelSet.h"
+#include "ui/ItemContainerView.h"
+#include "ui/ItemSlotView.h"
 #include "ui/AnimatedUiPanelTwin.h"
 #include "ui/AnimatedUiWidget.h"
 #include "ui/ConsentDialog.h"
@@ -58,6 +61,9 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<ObjectValueAsset>("ObjectValueAsset");
     engine::TypeRegistry::Register<IndexedFieldPick>("IndexedFieldPick");
     engine::TypeRegistry::Register<InfoOverlayMenu>("InfoOverlayMenu");
+    engine::TypeRegistry::Register<ItemSlotView>("ItemSlotView");
+    engine::TypeRegistry::Register<ItemContainerView>("ItemContainerView");
+    engine::TypeRegistry::Register<IdSwitchedPanelSet>("IdSwitchedPanelSet");
     engine::TypeRegistry::Register<UiPanelManager>("UiPanelManager");
     engine::TypeRegistry::Register<UiPanelBootstrap>("UiPanelBootstrap");
     engine::TypeRegistry::Register<TextNoticePanel>("TextNoticePanel");

@@ -2,6 +2,8 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "world/items/DiscoveryItem.h"
+#include "world/items/InventoryComponent.h"
+#include "world/items/PrefabGridSpawner.h"
 #include "world/objects/RandomRecipientPicker.h"
 
 namespace game {
@@ -9,6 +11,8 @@ namespace game {
 void RegisterWorldTypes() {
   using engine::TypeRegistry;
   TypeRegistry::Register<DiscoveryItem>("DiscoveryItem");
+  TypeRegistry::Register<InventoryComponent>("InventoryComponent");
+  TypeRegistry::Register<PrefabGridSpawner>("PrefabGridSpawner");
   TypeRegistry::Register<RandomRecipientPicker>("RandomRecipientPicker");
 }
 

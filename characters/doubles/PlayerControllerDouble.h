@@ -18,6 +18,10 @@ class PlayerControllerDouble : public engine::MonoBehaviour, public IPlayerContr
   void StopRunning() override {}
   IPlayerCombat* Combat() override { return nullptr; }
   int State() const override { return 4; }
+  int AddStateChanged(std::function<void(int)>) override { return 0; }
+  void RemoveStateChanged(int) override {}
+  void SetWeaponType(int) override {}
+  void ApplySpeedMultiplier() override {}
   void Interact() override {}
   void PlayActionA() override {}
   void RequestInventory() override {}

@@ -163,10 +163,14 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   EXPECT_EQ(m->startCollider()->name(), "PlayerStart");
   ASSERT_NE(m->monstersRoot(), nullptr);
   ASSERT_NE(m->spawnRoot(), nullptr);
-  // The input holder's components and the panel bootstrap belong to later libraries, unknown to this
-  // test program.
-  const int unknownTypes = 4;  // swipes, holder, action logger, panel bootstrap
-  EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownTypes);
+  // The input holder's, the panel bootstrap's, the inventory's and the player's components belong to later
+  // libraries, unknown to this test program.
+  const int unknownInputTypes = 3;                   // swipes, holder, action logger
+  const int unknownPanelTypes = 1;                   // panel bootstrap
+  const int unknownInventoryTypes = 1 + 3 + 7 + 1;  // row set, rows, slots, inventory
+  const int unknownPlayerTypes = 5;                  // vitals, animator, sounds, combat, controller
+  EXPECT_EQ(world_.log().Count(engine::LogType::Error),
+            unknownInputTypes + unknownPanelTypes + unknownInventoryTypes + unknownPlayerTypes);
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'InputActionsHolder' on 'Input'"));
 }
 

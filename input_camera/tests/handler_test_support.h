@@ -33,6 +33,10 @@ class RecordingPlayer : public engine::MonoBehaviour, public IPlayerController {
   void StopRunning() override { log->push_back("StopRunning"); }
   IPlayerCombat* Combat() override { return combat; }
   int State() const override { return state; }
+  int AddStateChanged(std::function<void(int)>) override { return 0; }
+  void RemoveStateChanged(int) override {}
+  void SetWeaponType(int) override {}
+  void ApplySpeedMultiplier() override {}
   void Interact() override { log->push_back("Interact"); }
   void PlayActionA() override { log->push_back("PlayActionA"); }
   void RequestInventory() override { log->push_back("RequestInventory"); }

@@ -13,6 +13,8 @@ struct ItemAmount {
 
   ItemAmount() = default;
   explicit ItemAmount(int32_t n) : count(n), max(n) {}
+  ItemAmount(int32_t c, int32_t m, bool force) : count(c), max(m), forceReplace(force) {}
+  bool operator==(const ItemAmount&) const = default;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Archive.h"
+#include "world/items/ItemAmount.h"
 #include "world/items/ItemKind.h"
 
 namespace game {
@@ -16,6 +17,12 @@ struct ItemRecord {
   ItemRecord() = default;
   // count and max both n.
   ItemRecord(ItemKind k, int32_t n) : kind(k), count(n), max(n) {}
+  // The three amount values copied.
+  ItemRecord(ItemKind k, const ItemAmount& amount)
+      : kind(k), count(amount.count), max(amount.max), forceReplace(amount.forceReplace) {}
+
+  // A new amount with this record's values.
+  ItemAmount ToAmount() const { return ItemAmount(count, max, forceReplace); }
 
   // The shared empty record (kind None, 0, 0, false).
   static const ItemRecord& Empty() {

@@ -1,0 +1,372 @@
+// The player under scripted calls: states and their animations, deaths, the knockback, the
+// heartbeat, freezes, level-info notices, and the inventory hookup for the player's life.
+#include <string>
+#include <vector>
+
+#include "audio_fx/PlayerSounds.h"
+#include "characters/PlayerController.h"
+#include "characters/player/HeroCharacterAnimator.h"
+#include "characters/tests/characters_fixture.h"
+#include "core/GameEvents.h"
+#include "core/ServiceLocator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "world/doubles/PlayerServiceDouble.h"
+
+namespace game::character_test {
+namespace {
+
+using engine::GameObject;
+using S = CharacterAnimationState;
+
+class RecordingItems : public doubles::PlayerServiceDouble {
+ public:
+  void SetPlayer(IHudEntity* p, ContainerHandler) override { player = p; }
+  void ReleasePlayer(IHudEntity* p) override {
+    if (p == player) player = nullptr;
+  }
+  void Restore() override { ++restores; }
+  int AddInventoryChangedHandler(ChangeHandler h) override {
+    handler = std::move(h);
+    return 7;
+  }
+  void RemoveInventoryChangedHandler(int id) override {
+    if (id == 7) handler = nullptr;
+  }
+  static PlayerService* Get() { return instance; }
+  static inline RecordingItems* instance = nullptr;
+  IHudEntity* player = nullptr;
+  ChangeHandler handler;
+  int restores = 0;
+};
+
+class PlayerControllerTest : public CharacterTest {
+ protected:
+  void SetUp() override {
+    CharacterTest::SetUp();
+    RecordingItems::instance = &items;
+    ServiceLocator<PlayerService>::SetSource(&RecordingItems::Get);
+    world.UseTempAssets();
+    std::string parameters;
+    for (const auto& m : engine::EnumMembers<S>())
+      parameters += std::string(parameters.empty() ? "" : ", ") + R"({"name": ")" + std::string(m.name) +
+                    R"(", "type": "Trigger"})";
+    parameters += R"(, {"name": "Speed", "type": "Float"})";
+    world.WriteAsset("anim/Hero.asset", R"({"type": "AnimatorController", "fields": {"parameters": [)" + parameters + R"(]}})");
+    controller = dynamic_cast<engine::AnimatorController*>(engine::AssetDatabase::Load("anim/Hero.asset"));
+    ASSERT_NE(controller, nullptr);
+  }
+  void TearDown() override {
+    ServiceLocator<PlayerService>::SetSource(nullptr);
+    RecordingItems::instance = nullptr;
+    CharacterTest::TearDown();
+  }
+
+  // A started player with 100 health.
+  PlayerController* Player() {
+    GameObject* go = world.Spawn("Player");
+    go->set_tag("Player");
+    go->set_layer(engine::LayerMask::NameToLayer("Player"));
+    go->AddComponent<engine::Animator>()->set_runtimeAnimatorController(controller);
+    go->AddComponent<engine::CapsuleCollider>();
+    go->AddComponent<engine::Rigidbody>();
+    Vitals(go, Stats(100.f));
+    hero = go->AddComponent<HeroCharacterAnimator>();
+    sounds = go->AddComponent<PlayerSounds>();
+    auto* p = go->AddComponent<PlayerController>();
+    world.Frames(1);
+    return p;
+  }
+  bool Playing(S role) const { return hero->currentTrigger() == AnimationTriggerHash(role); }
+  int Constraints(PlayerController* p) { return static_cast<int>(p->GetComponent<engine::Rigidbody>()->constraints()); }
+
+  RecordingItems items;
+  engine::AnimatorController* controller = nullptr;
+  HeroCharacterAnimator* hero = nullptr;
+  PlayerSounds* sounds = nullptr;
+};
+
+TEST_F(PlayerControllerTest, RunsAndStopsAndIgnoresTheSameStateTwice) {
+  PlayerController* p = Player();
+  std::vector<int> heard;
+  const int id = p->AddStateChanged([&heard](int s) { heard.push_back(s); });
+  p->StartRunning();
+  EXPECT_TRUE(Playing(S::Run));
+  p->StartRunning();
+  p->StopRunning();
+  EXPECT_TRUE(Playing(S::Idle));
+  p->RemoveStateChanged(id);
+  p->StartRunning();
+  EXPECT_EQ(heard, (std::vector<int>{2, 4}));
+}
+
+TEST_F(PlayerControllerTest, HeavyWeaponVariants) {
+  PlayerController* p = Player();
+  p->StartRunning();
+  p->SetWeaponType(2);
+  EXPECT_TRUE(Playing(S::HeavyRun));
+  p->StopRunning();
+  EXPECT_TRUE(Playing(S::HeavyIdle));
+  p->SetWeaponType(1);
+  EXPECT_TRUE(Playing(S::IdleArmed));
+}
+
+TEST_F(PlayerControllerTest, DeathsByAttackType) {
+  struct Case {
+    int attack;
+    int state;
+    bool levelFailed;
+  };
+  for (const Case c : {Case{8, 7, true}, Case{67, 6, true}, Case{5, 5, true}, Case{68, 4, false}}) {
+    SCOPED_TRACE(c.attack);
+    PlayerController* p = Player();
+    int failures = 0;
+    const int id = GameEvents::LevelFailed.Add([&failures](const std::string&) { ++failures; });
+    p->OnKilled(c.attack, nullptr);
+    p->OnKilled(c.attack, nullptr);  // a later notice changes nothing
+    GameEvents::LevelFailed.Remove(id);
+    EXPECT_TRUE(p->isDead);
+    EXPECT_EQ(p->State(), c.state);
+    EXPECT_EQ(failures, c.levelFailed ? 1 : 0);
+    EXPECT_EQ(p->gameObject()->layer(), engine::LayerMask::NameToLayer("Dead"));
+    p->StartRunning();
+    EXPECT_EQ(p->State(), c.state);
+    engine::Object::Destroy(p->gameObject());
+    world.Frames(1);
+  }
+}
+
+TEST_F(PlayerControllerTest, KnockbackRunsOnceThenFreezesEverything) {
+  PlayerController* p = Player();
+  p->OnKilled(67, nullptr);
+  EXPECT_FLOAT_EQ(p->GetComponent<engine::Rigidbody>()->drag(), 15.f);
+  EXPECT_TRUE(p->knockbackActive());
+  world.Seconds(1.4f);
+  EXPECT_NE(Constraints(p), 126);
+  world.Seconds(0.2f);
+  EXPECT_EQ(Constraints(p), 126);
+  EXPECT_LT(p->knockbackTime(), 0.f);
+}
+
+TEST_F(PlayerControllerTest, HeartbeatBelowTheThresholdOnly) {
+  PlayerController* p = Player();
+  auto* v = p->Vitals();
+  struct Row {
+    float damage;
+    bool on;
+  };
+  for (const Row r : {Row{70, false}, Row{6, true}, Row{5, true}}) {
+    v->TakeDamage(r.damage);
+    EXPECT_EQ(sounds->heartbeatOn(), r.on) << v->HealthPercent();
+  }
+  v->AddHealth(6);  // exactly 25 %
+  EXPECT_FALSE(sounds->heartbeatOn());
+  v->TakeDamage(1);
+  EXPECT_TRUE(sounds->heartbeatOn());
+  p->OnKilled(68, nullptr);  // the silent death leaves the heartbeat alone
+  EXPECT_TRUE(sounds->heartbeatOn());
+}
+
+TEST_F(PlayerControllerTest, FreezesForLevelObjects) {
+  PlayerController* p = Player();
+  const engine::Quaternion before = p->transform()->rotation();
+  p->FaceAndFreeze(engine::Vector3{}, false);
+  EXPECT_EQ(p->transform()->rotation(), before);
+  EXPECT_EQ(Constraints(p), 126);
+  p->FaceAndFreeze(engine::Vector3{5, 0, 0}, true);
+  EXPECT_TRUE(p->freezePending());
+  p->Unfreeze();
+  EXPECT_EQ(Constraints(p), -15);
+  world.Seconds(1.1f);  // the pending freeze still comes
+  EXPECT_EQ(Constraints(p), 126);
+  EXPECT_FALSE(p->freezePending());
+}
+
+TEST_F(PlayerControllerTest, JoinsTheInventoryAndLeavesNoHandlerBehind) {
+  PlayerController* p = Player();
+  EXPECT_EQ(items.player, p);
+  EXPECT_EQ(items.restores, 1);
+  std::vector<ItemKind> forwarded;
+  p->inventoryChangeSink = [&forwarded](const InventoryChange& c) { forwarded.push_back(c.kind); };
+  ASSERT_TRUE(items.handler);
+  items.handler(InventoryChange{InventoryChangeOp::Added, ItemKind::Key, nullptr});
+  EXPECT_EQ(forwarded, (std::vector<ItemKind>{ItemKind::Key}));
+  const size_t finalHandlers = GameEvents::WeaponSequenceStarted.HandlerCount();
+  engine::Object::Destroy(p->gameObject());
+  world.Frames(1);
+  EXPECT_EQ(items.player, nullptr);
+  EXPECT_FALSE(items.handler);
+  EXPECT_EQ(GameEvents::WeaponSequenceStarted.HandlerCount(), finalHandlers - 1);
+  EXPECT_EQ(PlayerController::GetInstance(), nullptr);
+}
+
+}  // namespace
+}  // namespace game::character_test
+
+namespace game::character_test {
+namespace {
+
+TEST_F(PlayerControllerTest, FootstepsFollowTheFloorLayerWhileRunning) {
+  PlayerController* p = Player();
+  GameObject* wood = world.Spawn("Wood");
+  wood->set_layer(engine::LayerMask::NameToLayer("FloorWood"));
+  GameObject* wall = world.Spawn("Wall");
+  wall->set_layer(engine::LayerMask::NameToLayer("Wall"));
+  p->StartRunning();
+  p->surfaceTracker()->OnContact(wood);
+  EXPECT_EQ(sounds->surfaceKind(), CharacterSoundSet::kWoodSurface);
+  p->surfaceTracker()->OnContact(wall);  // not a floor: nothing changes
+  EXPECT_EQ(sounds->surfaceKind(), CharacterSoundSet::kWoodSurface);
+}
+
+}  // namespace
+}  // namespace game::character_test
+
+#include "characters/vitals/CharacterStats.h"
+#include "core/GameServices.h"
+#include "core/OneTimeHintService.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collision.h"
+#include "world/objects/IDoorLock.h"
+
+namespace game::character_test {
+namespace {
+
+class TestDoor : public engine::MonoBehaviour, public IDoorLock {
+ public:
+  bool KeyRequired() const override { return locked; }
+  bool locked = false;
+};
+
+TEST_F(PlayerControllerTest, OnlyHeadOnContactsWithBlockersStopTheRun) {
+  struct Case {
+    const char* layer;
+    bool locked;
+    engine::Vector3 normal;
+    int stateAfter;
+  };
+  const Case cases[] = {
+      {"Wall", false, {0, 0, -1}, PlayerController::kStanding},
+      {"Wall", false, {-0.43589f, 0, -0.9f}, PlayerController::kRunning},  // glancing
+      {"Obstacle", false, {0, 0, -1}, PlayerController::kStanding},
+      {"Door", true, {0, 0, -1}, PlayerController::kStanding},
+      {"Door", false, {0, 0, -1}, PlayerController::kRunning},
+      {"Default", false, {0, 0, -1}, PlayerController::kRunning},
+  };
+  PlayerController* p = Player();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layer) + (c.locked ? " locked" : ""));
+    GameObject* other = world.Spawn("Other");
+    other->set_layer(engine::LayerMask::NameToLayer(c.layer));
+    auto* box = other->AddComponent<engine::BoxCollider>();
+    other->AddComponent<TestDoor>()->locked = c.locked;
+    p->StartRunning();
+    engine::Collision hit;
+    hit.collider_ = box;
+    engine::ContactPoint contact;
+    contact.normal_ = c.normal;
+    hit.contacts_.push_back(contact);
+    p->OnCollisionEnter(hit);
+    EXPECT_EQ(p->State(), c.stateAfter);
+  }
+}
+
+TEST_F(PlayerControllerTest, AKnockbackContactRecordsItsDirection) {
+  PlayerController* p = Player();
+  GameObject* monster = world.Spawn("Monster");
+  monster->set_layer(engine::LayerMask::NameToLayer("Enemy"));
+  engine::Collision hit;
+  hit.collider_ = monster->AddComponent<engine::BoxCollider>();
+  hit.relativeVelocity_ = {3, 0, 4};
+  p->OnCollisionEnter(hit);
+  EXPECT_NEAR(p->knockbackDirection().x, 0.6f, 1e-5f);
+  EXPECT_NEAR(p->knockbackDirection().z, 0.8f, 1e-5f);
+  hit.relativeVelocity_ = {0.000001f, 0, 0};
+  p->OnCollisionEnter(hit);
+  EXPECT_EQ(p->knockbackDirection(), engine::Vector3{});
+}
+
+class RecordingHints : public OneTimeHintService {
+ public:
+  void Initialize(const ServiceArgs&) override {}
+  void ShowOnce(const OneTimeHint& hint) override { shown.push_back(hint.Kind); }
+  std::vector<int> shown;
+  static inline RecordingHints* instance = nullptr;
+  static IGameService* Get() { return instance; }
+};
+
+std::vector<int>& OpenedPanels() {
+  static std::vector<int> panels;
+  return panels;
+}
+
+TEST(PlayerLevelInfoTest, LevelThreeShowsTheHintOtherLevelsThePanel) {
+  RecordingHints hints;
+  RecordingHints::instance = &hints;
+  GameServices::Install(GameServiceId::OneTimeHints, &RecordingHints::Get);
+  GameServices::SetPanelOpener([](int id, std::any) { OpenedPanels().push_back(id); });
+  OpenedPanels().clear();
+  LevelInfo three;
+  three.Level = 3;
+  PlayerController::OnVitalsLevelInfo(three);
+  EXPECT_EQ(hints.shown, std::vector<int>{7});
+  EXPECT_TRUE(OpenedPanels().empty());
+  LevelInfo four;
+  four.Level = 4;
+  PlayerController::OnVitalsLevelInfo(four);
+  EXPECT_EQ(OpenedPanels(), std::vector<int>{6});
+  EXPECT_EQ(hints.shown.size(), 1u);
+  GameServices::SetPanelOpener(nullptr);
+  GameServices::Install(GameServiceId::OneTimeHints, nullptr);
+  RecordingHints::instance = nullptr;
+}
+
+}  // namespace
+}  // namespace game::character_test
+
+namespace game::character_test {
+namespace {
+
+class ExtinguisherItems : public RecordingItems {
+ public:
+  bool HasItem(ItemKind kind, const IHudEntity*) override { return kind == ItemKind::FireExtinguisher && held > 0; }
+  std::optional<InventorySlotModel> UseItem(ItemKind kind, const IHudEntity*) override {
+    if (kind == ItemKind::FireExtinguisher && held > 0) --held;
+    return std::nullopt;
+  }
+  int held = 0;
+};
+
+TEST_F(PlayerControllerTest, TheExtinguisherGoesOutOnlyWhenHeldAndComesBackToTheHand) {
+  ExtinguisherItems tools;
+  RecordingItems::instance = &tools;
+  PlayerController* p = Player();
+  GameObject* model = world.Spawn("Extinguisher");
+  model->transform()->SetParent(p->transform(), false);
+  model->transform()->set_localPosition({0.2f, 1, 0.3f});
+  model->SetActive(false);
+  p->extinguisher = model;
+  GameObject* fire = world.Spawn("Fire");
+  fire->transform()->set_position({0, 0, 10});
+
+  EXPECT_FALSE(p->TryUseExtinguisher(fire->transform()));
+  EXPECT_FALSE(model->activeSelf());
+  tools.held = 1;
+  p->StartRunning();
+  EXPECT_TRUE(p->TryUseExtinguisher(fire->transform()));
+  EXPECT_TRUE(model->activeSelf());
+  EXPECT_EQ(model->transform()->parent(), nullptr);
+  EXPECT_EQ(p->State(), PlayerController::kStanding);
+  p->FinishExtinguishing();
+  EXPECT_EQ(tools.held, 0);
+  EXPECT_FALSE(model->activeSelf());
+  EXPECT_EQ(model->transform()->parent(), p->transform());
+  p->DetachExtinguisher();  // already in the hand: nothing
+  EXPECT_FALSE(model->activeSelf());
+}
+
+}  // namespace
+}  // namespace game::character_test
