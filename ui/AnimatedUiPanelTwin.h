@@ -1,34 +1,10 @@
 #pragma once
-// A second panel class with the same modal animation as AnimatedUiPanel, for scenes and prefabs.
-#include <memory>
-#include <string>
-
-#include "engine/core/Ref.h"
-#include "ui/PanelAnimator.h"
-#include "ui/UiPanel.h"
-
-namespace engine {
-class Animator;
-}
+// A second panel class with the same modal animation as AnimatedUiPanel, for scenes and prefabs that
+// name it: its own type name, the same fields and behaviour.
+#include "ui/AnimatedUiPanel.h"
 
 namespace game {
 
-class AnimatedUiPanelTwin : public UiPanel {
- public:
-  // Null before Awake and after destruction.
-  PanelAnimator* panelAnimator() const { return panelAnimator_.get(); }
-
-  void Serialize(engine::Archive& a) override;
-
- protected:
-  void OnAwake() override;
-  void OnDestroyed() override;
-
- private:
-  engine::Ref<engine::Animator> animator_;
-  std::string showTrigger_{PanelAnimator::kShowTrigger};
-  std::string hideTrigger_{PanelAnimator::kHideTrigger};
-  std::unique_ptr<PanelAnimator> panelAnimator_;
-};
+class AnimatedUiPanelTwin : public AnimatedUiPanel {};
 
 }  // namespace game
