@@ -32,6 +32,7 @@
 #include "ui/LeaderboardScreen.h"
 #include "ui/ProgressStatsView.h"
 #include "ui/SmallMenuParts.h"
+#include "ui/SmallScreens.h"
 #include "ui/TimedNoticeLabel.h"
 #include "ui/UiPanelManager.h"
 #include "ui/UiPanelsConfig.h"
@@ -61,6 +62,11 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<ObjectValueAsset>("ObjectValueAsset");
     engine::TypeRegistry::Register<IndexedFieldPick>("IndexedFieldPick");
     engine::TypeRegistry::Register<InfoOverlayMenu>("InfoOverlayMenu");
+    engine::TypeRegistry::Register<ExternalLinkMenu>("ExternalLinkMenu");
+    engine::TypeRegistry::Register<SelectableHighlight>("SelectableHighlight");
+    engine::TypeRegistry::Register<TwoButtonScreen>("TwoButtonScreen");
+    engine::TypeRegistry::Register<AnimatedChoicePanel>("AnimatedChoicePanel");
+    engine::TypeRegistry::Register<SpriteSlot>("SpriteSlot");
     engine::TypeRegistry::Register<ItemSlotView>("ItemSlotView");
     engine::TypeRegistry::Register<ItemContainerView>("ItemContainerView");
     engine::TypeRegistry::Register<IdSwitchedPanelSet>("IdSwitchedPanelSet");
