@@ -4,6 +4,9 @@
 #include "world/items/DiscoveryItem.h"
 #include "world/items/InventoryComponent.h"
 #include "world/items/PrefabGridSpawner.h"
+#include "world/objects/FaceCameraBillboard.h"
+#include "world/objects/Flicker.h"
+#include "world/objects/LevelMovers.h"
 #include "world/objects/RandomRecipientPicker.h"
 
 namespace game {
@@ -14,6 +17,12 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<InventoryComponent>("InventoryComponent");
   TypeRegistry::Register<PrefabGridSpawner>("PrefabGridSpawner");
   TypeRegistry::Register<RandomRecipientPicker>("RandomRecipientPicker");
+  TypeRegistry::Register<DialogEndRemover>("DialogEndRemover");
+  TypeRegistry::Register<AutoScrollMover>("AutoScrollMover");
+  TypeRegistry::Register<LinearMover>("LinearMover");
+  TypeRegistry::Register<FlickeringLight>("FlickeringLight");
+  TypeRegistry::Register<FlickeringRenderer>("FlickeringRenderer");
+  TypeRegistry::Register<FaceCameraBillboard>("FaceCameraBillboard");
 }
 
 }  // namespace game
