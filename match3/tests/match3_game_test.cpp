@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
+#include "engine/core/Application.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Time.h"
 #include "engine/math/Random.h"
@@ -26,8 +28,11 @@
 #include "match3/Match3Game.h"
 #include "match3/Match3GlyphView.h"
 #include "match3/Match3Screen.h"
+#include "match3/Match3SettingsManager.h"
 #include "match3/Match3Types.h"
+#include "audio_fx/AudioTypes.h"
 #include "core/CoreTypes.h"
+#include "ui/UiTypes.h"
 #include "persistence/IScoreService.h"
 #include "core/Singleton.h"
 #include "persistence/AppBootstrap.h"
@@ -60,6 +65,7 @@ class Match3GameTest : public ::testing::Test {
  protected:
   Match3GameTest() {
     RegisterMatch3Types();
+    projectAssets = engine::Application::assetsPath();
     world.UseTempAssets();
     SceneUtility::ReseedSharedRandom(11);
     engine::Random::InitState(11);
@@ -145,6 +151,14 @@ class Match3GameTest : public ::testing::Test {
     for (Match3GlyphView* v : TargetViews(game)) v->button()->Press();
   }
 
+  // Copies folders of the game's own assets into the test's asset folder.
+  void CopyProjectAssets(std::initializer_list<const char*> folders) {
+    for (const char* folder : folders)
+      std::filesystem::copy(std::filesystem::path(projectAssets) / folder, world.assetsFolder() / folder,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
+
+  std::string projectAssets;
   engine::test::TestWorld world;
   std::vector<int> results;
 };
@@ -273,6 +287,8 @@ class Match3ScreenTest : public Match3GameTest {
     decoded = GameplayEventHub::MessageDecoded.Add([this](int kind) { channel.push_back(kind); });
     RegisterCoreTypes();
     RegisterPersistenceTypes();
+    RegisterAudioTypes();
+    RegisterUiTypes();
     catalog = engine::ScriptableObject::CreateInstance<UpgradeCatalog>();
     AppBootstrap::SetCatalogSource([this]() -> const UpgradeCatalog* { return catalog; });
     hub = Singleton<AppBootstrap, PlayerProgressService>::Instance();
@@ -440,6 +456,47 @@ TEST_F(Match3ScreenTest, WithoutAPuzzleThereIsNoGame) {
   EXPECT_EQ(screen->state(), Match3Screen::Ready);
   screen->Proceed();
   EXPECT_EQ(codes, std::vector<int>{Match3Screen::Left});
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The authored screen plays Level 1's required puzzle from the introduction to the close.
+TEST_F(Match3ScreenTest, TheAuthoredScreenPlaysLevelOnesRequiredPuzzle) {
+  CopyProjectAssets({"match3", "prefabs", "audio", "ui", "localization"});
+  auto* manager = dynamic_cast<Match3SettingsManager*>(engine::AssetDatabase::Load("match3/Match3SettingsManager.asset"));
+  ASSERT_NE(manager, nullptr);
+  const std::vector<Match3RoundSettings> rounds = manager->GetForLevel(1)->BuildRounds();
+  auto required = std::find_if(rounds.begin(), rounds.end(), [](const auto& r) { return r.kind() == 1; });
+  ASSERT_NE(required, rounds.end());
+  auto* prefab = dynamic_cast<engine::GameObject*>(engine::AssetDatabase::Load("prefabs/ui/Match3Screen.prefab"));
+  ASSERT_NE(prefab, nullptr);
+  auto* screen = engine::Object::Instantiate(prefab)->GetComponent<Match3Screen>();
+  ASSERT_NE(screen, nullptr);
+  screen->set_Closed([this](IUiPanel*) { ++closed; });
+  world.Frames(1);
+  const int scoreBefore = Score();
+  Open(screen, *required);
+  EXPECT_EQ(screen->state(), Match3Screen::Intro);
+  screen->Proceed();
+  ASSERT_EQ(screen->state(), Match3Screen::Ready);
+  ASSERT_EQ(screen->game()->board()->viewCount(), 24);
+  Win(screen);
+  ASSERT_EQ(screen->state(), Match3Screen::Message);
+  screen->Proceed();
+  screen->Proceed();
+  Real(0.5f);
+  EXPECT_EQ(codes, std::vector<int>{Match3Screen::Decoded});
+  EXPECT_EQ(Score(), scoreBefore + required->rewardAmount());
+  EXPECT_EQ(channel, std::vector<int>{1});
+  EXPECT_EQ(closed, 1);
+  for (const auto& e : world.log().entries())
+    if (e.type == engine::LogType::Error && e.message.find("no localization service") == std::string::npos)
+      ADD_FAILURE() << e.message;
+
 }
 
 }  // namespace
