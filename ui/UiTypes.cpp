@@ -34,6 +34,7 @@
 #include "ui/SmallMenuParts.h"
 #include "ui/SmallScreens.h"
 #include "ui/TimedNoticeLabel.h"
+#include "ui/UiEffects.h"
 #include "ui/UiPanelManager.h"
 #include "ui/UiPanelsConfig.h"
 #include "ui/UiToggleButton.h"
@@ -70,6 +71,13 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<ItemSlotView>("ItemSlotView");
     engine::TypeRegistry::Register<ItemContainerView>("ItemContainerView");
     engine::TypeRegistry::Register<IdSwitchedPanelSet>("IdSwitchedPanelSet");
+    engine::TypeRegistry::Register<CanvasGroupSequenceFader>("CanvasGroupSequenceFader");
+    engine::TypeRegistry::Register<DelayedUiActivator>("DelayedUiActivator");
+    engine::TypeRegistry::Register<AddressableSpriteView>("AddressableSpriteView");
+    engine::TypeRegistry::Register<AddressableSpriteButton>("AddressableSpriteButton");
+    engine::TypeRegistry::Register<ProgressRatioView>("ProgressRatioView");
+    engine::TypeRegistry::Register<ActiveStateRelay>("ActiveStateRelay");
+    engine::TypeRegistry::Register<NumberBadge>("NumberBadge");
     engine::TypeRegistry::Register<UiPanelManager>("UiPanelManager");
     engine::TypeRegistry::Register<UiPanelBootstrap>("UiPanelBootstrap");
     engine::TypeRegistry::Register<TextNoticePanel>("TextNoticePanel");
