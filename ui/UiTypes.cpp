@@ -27,6 +27,7 @@
 #include "ui/LocalizationManager.h"
 #include "ui/TextNoticePanel.h"
 #include "ui/UiPanelBootstrap.h"
+#include "ui/HudBars.h"
 #include "ui/InfiniteScrollView.h"
 #include "ui/InfoOverlayMenu.h"
 #include "ui/LeaderboardScreen.h"
@@ -78,6 +79,10 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<ProgressRatioView>("ProgressRatioView");
     engine::TypeRegistry::Register<ActiveStateRelay>("ActiveStateRelay");
     engine::TypeRegistry::Register<NumberBadge>("NumberBadge");
+    engine::TypeRegistry::Register<ValueBarFill>("ValueBarFill");
+    engine::TypeRegistry::Register<EntityBarBase>("EntityBarBase");
+    engine::TypeRegistry::Register<EntityInfoCard>("EntityInfoCard");
+    engine::TypeRegistry::Register<WorldAnchoredLabel>("WorldAnchoredLabel");
     engine::TypeRegistry::Register<UiPanelManager>("UiPanelManager");
     engine::TypeRegistry::Register<UiPanelBootstrap>("UiPanelBootstrap");
     engine::TypeRegistry::Register<TextNoticePanel>("TextNoticePanel");
