@@ -29,6 +29,7 @@
 #include "ui/UiPanelBootstrap.h"
 #include "ui/HudBars.h"
 #include "ui/InfiniteScrollView.h"
+#include "ui/InventoryUi.h"
 #include "ui/InfoOverlayMenu.h"
 #include "ui/LeaderboardScreen.h"
 #include "ui/ProgressStatsView.h"
@@ -80,6 +81,10 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<ActiveStateRelay>("ActiveStateRelay");
     engine::TypeRegistry::Register<NumberBadge>("NumberBadge");
     engine::TypeRegistry::Register<ValueBarFill>("ValueBarFill");
+    engine::TypeRegistry::Register<ItemSlotIcon>("ItemSlotIcon");
+    engine::TypeRegistry::Register<InventorySlotList>("InventorySlotList");
+    engine::TypeRegistry::Register<InventorySlotWidget>("InventorySlotWidget");
+    engine::TypeRegistry::Register<InventoryPanel>("InventoryPanel");
     engine::TypeRegistry::Register<EntityBarBase>("EntityBarBase");
     engine::TypeRegistry::Register<EntityInfoCard>("EntityInfoCard");
     engine::TypeRegistry::Register<WorldAnchoredLabel>("WorldAnchoredLabel");
