@@ -2,7 +2,9 @@
 
 #include <sstream>
 
+#include "characters/IPlayerCombat.h"
 #include "characters/PlayerController.h"
+#include "characters/projectiles/WeaponShotSpawner.h"
 #include "characters/vitals/LevelledVitals.h"
 #include "core/GameEvents.h"
 #include "core/LevelUtility.h"
@@ -54,7 +56,13 @@ engine::Task<std::vector<std::string>> TranslateAll(std::vector<std::string> key
 
 }  // namespace
 
-PlayerWeaponValues CurrentPlayerWeaponValues() { return {}; }
+PlayerWeaponValues CurrentPlayerWeaponValues() {
+  PlayerController* player = PlayerController::GetInstance();
+  IPlayerCombat* combat = player ? player->Combat() : nullptr;
+  WeaponShotSpawner* weapon = combat ? combat->CurrentAttackBehaviour() : nullptr;
+  if (!weapon) return {};
+  return {weapon->DamageText(), weapon->AttackRange()};
+}
 
 int ItemSlotIcon::FieldIndex(int kind) {
   for (size_t i = 0; i < kFieldKinds.size(); ++i)
