@@ -283,16 +283,17 @@ TEST_F(ProjectileTest, AFastBulletStopsAtTheThinnestWallAndReportsItsVictim) {
 TEST_F(ProjectileTest, DisposingTheSpawnerReleasesItsPoolAndAFlyingBulletReportsToNobody) {
   auto spawner = Spawner(Shot("bullet-guid", 20.f, 50.f));
   auto* bullet = static_cast<DistanceLimitedProjectile*>(Projectile(*spawner));
+  engine::Ref<DistanceLimitedProjectile> held(bullet);
   spawner->PerformAttack(shooter);
   spawner->Dispose();
   EXPECT_TRUE(spawner->pool()->released());
   EXPECT_EQ(spawner->pool()->Get(), nullptr);
   GameObject* victim = Victim(30.f);
   spawner.reset();
-  if (engine::IsAlive(bullet)) bullet->OnCollisionEnter(ContactWith(victim));
+  if (held) held->OnCollisionEnter(ContactWith(victim));
   EXPECT_TRUE(HeardLog().empty());
   world.Frames(1);
-  EXPECT_FALSE(engine::IsAlive(bullet));
+  EXPECT_FALSE(held) << "a released pool's bullets go";
 }
 
 TEST_F(ProjectileTest, TheFinisherRollAnswersAtOrBelowTheThresholdByItsChance) {
