@@ -1,7 +1,13 @@
 #include "world/WorldTypes.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "world/items/CollectiblePickup.h"
+#include "world/items/DiscoveryCollectible.h"
 #include "world/items/DiscoveryItem.h"
+#include "world/items/DiscoveryItemData.h"
+#include "world/items/DiscoveryItemDisplay.h"
+#include "world/items/ItemCollectionId.h"
+#include "world/items/ItemPickup.h"
 #include "world/items/InventoryComponent.h"
 #include "world/items/PrefabGridSpawner.h"
 #include "world/objects/RandomRecipientPicker.h"
@@ -10,7 +16,14 @@ namespace game {
 
 void RegisterWorldTypes() {
   using engine::TypeRegistry;
+  TypeRegistry::Register<CollectiblePickup>("CollectiblePickup");
+  TypeRegistry::Register<DiscoveryCollectible>("DiscoveryCollectible");
   TypeRegistry::Register<DiscoveryItem>("DiscoveryItem");
+  TypeRegistry::Register<DiscoveryItemData>("DiscoveryItemData");
+  TypeRegistry::Register<DiscoveryItemDisplay>("DiscoveryItemDisplay");
+  TypeRegistry::Register<ItemCollectionId>("ItemCollectionId");
+  TypeRegistry::Register<ItemPickup>("ItemPickup");
+  TypeRegistry::Register<ItemPickupSettings>("ItemPickupSettings");
   TypeRegistry::Register<InventoryComponent>("InventoryComponent");
   TypeRegistry::Register<PrefabGridSpawner>("PrefabGridSpawner");
   TypeRegistry::Register<RandomRecipientPicker>("RandomRecipientPicker");
