@@ -10,6 +10,11 @@
 #include "world/items/ItemPickup.h"
 #include "world/items/InventoryComponent.h"
 #include "world/items/PrefabGridSpawner.h"
+#include "world/objects/DoorController.h"
+#include "world/objects/DoorProximitySensor.h"
+#include "world/objects/ExplodingDoor.h"
+#include "world/objects/FireDoorController.h"
+#include "world/objects/QuestDoorController.h"
 #include "world/objects/RandomRecipientPicker.h"
 
 namespace game {
@@ -27,6 +32,11 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<InventoryComponent>("InventoryComponent");
   TypeRegistry::Register<PrefabGridSpawner>("PrefabGridSpawner");
   TypeRegistry::Register<RandomRecipientPicker>("RandomRecipientPicker");
+  TypeRegistry::Register<DoorController>("DoorController");
+  TypeRegistry::Register<FireDoorController>("FireDoorController");
+  TypeRegistry::Register<QuestDoorController>("QuestDoorController");
+  TypeRegistry::Register<DoorProximitySensor>("DoorProximitySensor");
+  TypeRegistry::Register<ExplodingDoor>("ExplodingDoor");
 }
 
 }  // namespace game
