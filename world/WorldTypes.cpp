@@ -16,6 +16,12 @@
 #include "world/objects/FireDoorController.h"
 #include "world/objects/QuestDoorController.h"
 #include "world/objects/RandomRecipientPicker.h"
+#include "world/triggers/DeathEventReporter.h"
+#include "world/triggers/ItemCollectedTrigger.h"
+#include "world/triggers/LevelExitTrigger.h"
+#include "world/triggers/NarrationEventTrigger.h"
+#include "world/triggers/QuestCounterSignal.h"
+#include "world/triggers/TutorialTrigger.h"
 
 namespace game {
 
@@ -37,6 +43,12 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<QuestDoorController>("QuestDoorController");
   TypeRegistry::Register<DoorProximitySensor>("DoorProximitySensor");
   TypeRegistry::Register<ExplodingDoor>("ExplodingDoor");
+  TypeRegistry::Register<LevelExitTrigger>("LevelExitTrigger");
+  TypeRegistry::Register<DeathEventReporter>("DeathEventReporter");
+  TypeRegistry::Register<NarrationEventTrigger>("NarrationEventTrigger");
+  TypeRegistry::Register<ItemCollectedTrigger>("ItemCollectedTrigger");
+  TypeRegistry::Register<QuestCounterSignal>("QuestCounterSignal");
+  TypeRegistry::Register<TutorialTrigger>("TutorialTrigger");
 }
 
 }  // namespace game
