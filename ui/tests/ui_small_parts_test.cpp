@@ -6,6 +6,7 @@
 
 #include "core/CoreTypes.h"
 #include "core/GameEvents.h"
+#include "core/MainThreadDispatcher.h"
 #include "engine/core/Application.h"
 #include "engine/testing/TestWorld.h"
 #include "ui/SmallMenuParts.h"
@@ -43,6 +44,30 @@ TEST_F(SmallPartsTest, EachLinkKindOpensItsOwnAddressAndOthersNothing) {
   button->OpenLink();
   button->TrackClick();
   EXPECT_EQ(engine::Application::openedURLs().size(), 4u);
+}
+
+TEST_F(SmallPartsTest, EachLinkKindReportsItsOwnAnalyticsEvent) {
+  MainThreadDispatcher::EnsureCreated();
+  auto* button = world.Add<UrlButton>();
+  for (int kind : {0, 1, 2, 3, 4}) {
+    button->set_linkKind(kind);
+    button->OnClick();
+  }
+  world.Frames(1);
+  const auto reports = [&](std::string_view name) {
+    int n = 0;
+    for (const auto& e : world.log().entries())
+      if (e.type == engine::LogType::Log && e.message.find(name) != std::string::npos) ++n;
+    return n;
+  };
+  for (const UrlButton::Link& link : UrlButton::kLinks) EXPECT_EQ(reports(link.eventName), 1) << link.eventName;
+  // Tracking alone reports without opening.
+  engine::Application::ClearOpenedURLs();
+  button->set_linkKind(2);
+  button->TrackClick();
+  world.Frames(1);
+  EXPECT_EQ(reports(UrlButton::kLinks[2].eventName), 2);
+  EXPECT_TRUE(engine::Application::openedURLs().empty());
 }
 
 TEST_F(SmallPartsTest, TheVersionTextComesFromTheFileOrTheApplicationAndIsReadOncePerRun) {

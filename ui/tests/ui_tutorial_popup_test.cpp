@@ -180,3 +180,31 @@ TEST(TutorialPopupPrefabTest, TheCloseButtonsHideAnimationEndsInClosed) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// The authored popup has a picture for every kind but the unused one.
+TEST(TutorialPopupPrefab, EveryUsedKindShowsItsAuthoredPicture) {
+  engine::test::TestWorld world;
+  RegisterUiTypes();
+  auto* prefab = dynamic_cast<engine::GameObject*>(engine::AssetDatabase::Load("prefabs/ui/TutorialPopup.prefab"));
+  ASSERT_NE(prefab, nullptr);
+  auto* popup = engine::Object::Instantiate(prefab)->GetComponent<TutorialPopupScreen>();
+  ASSERT_NE(popup, nullptr);
+  for (int kind = 0; kind <= 12; ++kind) {
+    SCOPED_TRACE(kind);
+    popup->image()->set_sprite(nullptr);
+    popup->SetPayload(std::any(OneTimeHint{kind}), {});
+    world.Frames(2);
+    if (kind == static_cast<int>(TutorialKind::Unused)) {
+      EXPECT_EQ(popup->image()->sprite(), nullptr);
+      continue;
+    }
+    ASSERT_NE(popup->image()->sprite(), nullptr);
+    EXPECT_EQ(popup->image()->sprite()->name(), TutorialPopupScreen::KindName(kind));
+  }
+}
+
+}  // namespace
+}  // namespace game
