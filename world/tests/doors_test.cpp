@@ -143,6 +143,22 @@ TEST_F(DoorTest, TheCloseDelayRunsFromTheLastOccupantsExit) {
   }
 }
 
+TEST_F(DoorTest, AnOpeningStartedMidCloseAimsFiveBelowWhereTheDoorIs) {
+  DoorController* door = MakeDoor();
+  world.Frames(1);
+  door->Open();
+  world.Seconds(0.6f);
+  door->Close();
+  world.Seconds(0.25f);
+  const float y = door->transform()->position().y;
+  ASSERT_GT(y, -4.5f);
+  ASSERT_LT(y, -0.5f);
+  door->Open();  // open again while closing: the move starts from where the door is
+  EXPECT_TRUE(door->isOpen());
+  world.Seconds(0.6f);
+  EXPECT_NEAR(door->transform()->position().y, y - 5.0f, 0.3f);
+}
+
 TEST_F(DoorTest, AnOccupantDyingInsideStillLetsTheDoorClose) {
   DoorController* door = MakeDoor();
   door->closeDelay = 1.0f;

@@ -211,9 +211,8 @@ TEST_F(TriggerTest, KillReportsByTags) {
   }
 }
 
-TEST_F(TriggerTest, APlayerInTheFirstGroupGivesTwoReportsInOrder) {
-  // The player tag is not in the first group, so the player gets category 2 alone; a first-group
-  // victim killed by a monster gets category 0; no object carries both.
+TEST_F(TriggerTest, ThePlayerKilledByAMonsterGetsCategoryTwoAlone) {
+  // The player tag is in neither group (an object has one tag), so only the player report is made.
   GameObject* victim = world.Spawn("Victim");
   victim->set_tag("Player");
   victim->AddComponent<Fighter>()->identity = 1;
