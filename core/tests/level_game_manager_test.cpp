@@ -163,16 +163,18 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   EXPECT_EQ(m->startCollider()->name(), "PlayerStart");
   ASSERT_NE(m->monstersRoot(), nullptr);
   ASSERT_NE(m->spawnRoot(), nullptr);
-  // The input holder's, the panel bootstrap's, the inventory's and the player's components belong to later
-  // libraries, unknown to this test program.
+  // The input holder's, the panel bootstrap's, the inventory's, the player's, the key's and the hatch's
+  // components belong to later libraries, unknown to this test program.
   const int unknownInputTypes = 3;                   // swipes, holder, action logger
   const int unknownPanelTypes = 1;                   // panel bootstrap
   const int unknownInventoryTypes = 1 + 3 + 7 + 1;  // row set, rows, slots, inventory
-  // vitals, animator, sounds, combat, controller, detector, weapon lookup, throw aim, three cooldown views
-  const int unknownPlayerTypes = 5 + 6;
+  // vitals, animator, sounds, combat, controller, detector, weapon lookup, throw aim, three cooldown views,
+  // door sensor, exit
+  const int unknownPlayerTypes = 5 + 6 + 2;
   const int unknownWeaponTypes = 3;                  // the player's three weapon models
-  EXPECT_EQ(world_.log().Count(engine::LogType::Error),
-            unknownInputTypes + unknownPanelTypes + unknownInventoryTypes + unknownPlayerTypes + unknownWeaponTypes);
+  const int unknownRoadTypes = 6 + 2;                // the key's display, sounds, item, data, id, pickup; the hatch's sounds, door
+  EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownInputTypes + unknownPanelTypes + unknownInventoryTypes +
+                                                            unknownPlayerTypes + unknownWeaponTypes + unknownRoadTypes);
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'InputActionsHolder' on 'Input'"));
 }
 
