@@ -38,6 +38,7 @@
 #include "ui/UiToggleButton.h"
 #include "ui/ModalPopups.h"
 #include "ui/PanelWidgets.h"
+#include "ui/VideoCutsceneScreen.h"
 
 namespace game {
 
@@ -88,6 +89,7 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<LanguageSelectorView>("LanguageSelectorView");
     engine::TypeRegistry::Register<AnimatedUiPanelTwin>("AnimatedUiPanelTwin");
     engine::TypeRegistry::Register<AnimatedUiWidget>("AnimatedUiWidget");
+    engine::TypeRegistry::Register<VideoCutsceneScreen>("VideoCutsceneScreen");
     return true;
   }();
   (void)once;

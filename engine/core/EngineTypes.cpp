@@ -28,6 +28,7 @@ void RegisterEngineTypes() {
     RegisterCinemachineTypes();
     RegisterPathfindingTypes();
     RegisterSteamTypes();
+    RegisterVideoTypes();
     return true;
   }();
   (void)once;
