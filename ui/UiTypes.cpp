@@ -39,6 +39,8 @@
 #include "ui/ModalPopups.h"
 #include "ui/PanelWidgets.h"
 #include "ui/VideoCutsceneScreen.h"
+#include "ui/GameOverScreen.h"
+#include "ui/LevelCompleteScreen.h"
 
 namespace game {
 
@@ -90,6 +92,8 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<AnimatedUiPanelTwin>("AnimatedUiPanelTwin");
     engine::TypeRegistry::Register<AnimatedUiWidget>("AnimatedUiWidget");
     engine::TypeRegistry::Register<VideoCutsceneScreen>("VideoCutsceneScreen");
+    engine::TypeRegistry::Register<GameOverScreen>("GameOverScreen");
+    engine::TypeRegistry::Register<LevelCompleteScreen>("LevelCompleteScreen");
     return true;
   }();
   (void)once;

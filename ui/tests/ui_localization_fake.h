@@ -40,6 +40,8 @@ class LocatedLocalization {
     LocalizationAccess::SetSource(nullptr);
     s_current = nullptr;
   }
+  // Again, after something else (the game's type registration) installed its own source.
+  void Reinstall() { LocalizationAccess::SetSource(&Located); }
   LocatedLocalization(const LocatedLocalization&) = delete;
   LocatedLocalization& operator=(const LocatedLocalization&) = delete;
 
