@@ -73,9 +73,8 @@ int main(int argc, char** argv) {
       options.frames > 0 ? options.frames : static_cast<int>(options.seconds * static_cast<float>(fps) + 0.5f);
   transcript->Line("play", fmt::format("data folder {}, seed {}, {} frames at {} fps", data, options.seed, total, fps));
 
-  const bool demo = level == 0 && scene.empty();
-  // The default run plays the bundled demo player unless a script is given.
-  if (input.empty() && demo) input = app::DefaultInputScript();
+  // The default run's player goes through the menus and plays Level 1 with the bundled script (its
+  // times count from the level's start) unless a script is given, which plays from the start.
   if (!input.empty()) app::PlayInputScript(*transcript, input);
   if (level > 0) {
     app::Boot(*transcript, level + app::kFirstLevel - 1);
@@ -85,7 +84,7 @@ int main(int argc, char** argv) {
     else app::Boot(*transcript, 0, scene);
     app::RunUntil(*transcript, total, consent);
   } else {
-    app::RunDefault(*transcript, total, consent);
+    app::RunDefault(*transcript, total, consent, input.empty() ? app::DefaultInputScript() : std::string());
   }
 
   engine::SceneManager::sceneLoaded().Remove(anchorWatch);

@@ -40,6 +40,11 @@
 #include "ui/PanelWidgets.h"
 #include "ui/VideoCutsceneScreen.h"
 #include "ui/GameOverScreen.h"
+#include "ui/LevelSelectMenu.h"
+#include "ui/LevelSelectTile.h"
+#include "ui/LoadingScreen.h"
+#include "ui/MainMenuScreen.h"
+#include "ui/SubMenuScreen.h"
 #include "ui/LevelCompleteScreen.h"
 
 namespace game {
@@ -94,6 +99,16 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<VideoCutsceneScreen>("VideoCutsceneScreen");
     engine::TypeRegistry::Register<GameOverScreen>("GameOverScreen");
     engine::TypeRegistry::Register<LevelCompleteScreen>("LevelCompleteScreen");
+    engine::TypeRegistry::Register<MainMenuScreen>("MainMenuScreen");
+    engine::TypeRegistry::Register<SubMenuScreen>("SubMenuScreen");
+    engine::TypeRegistry::Register<OpenPanelButton>("OpenPanelButton");
+    engine::TypeRegistry::Register<ReturnToMenuButton>("ReturnToMenuButton");
+    engine::TypeRegistry::Register<ServiceModeButton>("ServiceModeButton");
+    engine::TypeRegistry::Register<LevelSelectTile>("LevelSelectTile");
+    engine::TypeRegistry::Register<ChildStateSwitch>("ChildStateSwitch");
+    engine::TypeRegistry::Register<LevelSelectMenu>("LevelSelectMenu");
+    engine::TypeRegistry::Register<LoadingScreen>("LoadingScreen");
+    engine::TypeRegistry::Register<PanelSwitchButton>("PanelSwitchButton");
     return true;
   }();
   (void)once;

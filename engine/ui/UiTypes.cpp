@@ -2,6 +2,7 @@
 #include "engine/core/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/InputModule.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -16,6 +17,7 @@ void RegisterUiTypes() {
   TypeRegistry::Register<EventSystem>("EventSystem");
   TypeRegistry::Register<Selectable>("Selectable");
   TypeRegistry::Register<Button>("Button");
+  TypeRegistry::Register<InputModule>("InputModule");
   TypeRegistry::Register<Toggle>("Toggle");
   TypeRegistry::Register<Slider>("Slider");
   TypeRegistry::Register<Image>("Image");
