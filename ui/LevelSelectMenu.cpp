@@ -40,6 +40,12 @@ void LevelSelectMenu::OnEnable() {
   screens::SetActive(rootObject_.get(), true);
 }
 
+void LevelSelectMenu::Start() {
+  if (selectedIndex_ < 0 || selectedIndex_ >= static_cast<int>(tiles_.size())) return;
+  LevelSelectTile* tile = tiles_[static_cast<size_t>(selectedIndex_)].get();
+  if (tile && screens::Selected() != tile->gameObject()) SelectCurrent(false);
+}
+
 void LevelSelectMenu::OnDisable() {
   if (engine::ScrollRect* view = scrollView_.get(); view && scrollListener_) view->onValueChanged().RemoveListener(scrollListener_);
   scrollListener_ = 0;

@@ -46,6 +46,8 @@ class LevelSelectMenu : public engine::MonoBehaviour {
 
   void Serialize(engine::Archive& a) override;
   void OnEnable() override;
+  // A scene's holder may wake after the menu: the selection is made again once everything started.
+  void Start() override;
   void OnDisable() override;
 
  private:

@@ -69,6 +69,7 @@ class LevelSelectTile : public engine::MonoBehaviour, public engine::ISelectHand
   int levelNumber() const { return levelNumber_; }
   bool selectable() const { return selectable_; }
   bool spriteLoadHeld() const { return spriteHandle_.IsValid(); }
+  const engine::AsyncOperationHandle<engine::Sprite>& spriteHandle() const { return spriteHandle_; }
   void set_parts(engine::Image* image, engine::Behaviour* doneMarker, engine::TMP_Text* caption,
                  engine::Behaviour* available, engine::Behaviour* locked, engine::GameObject* currentMarker);
   void set_sprites(std::string lockedKey, std::string unlockedKey);

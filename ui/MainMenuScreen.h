@@ -50,6 +50,13 @@ class MainMenuScreen : public UiScreen {
   void RefreshButtons();
   void SelectDefault();
 
+  // Continue, new game, leaderboard, the hidden reset, sub-menus 18 and 21, quit.
+  void set_buttons(engine::Button* cont, engine::Button* newGame, engine::Button* leaderboard, engine::Button* hidden,
+                   engine::Button* subMenuA, engine::Button* subMenuC, engine::Button* quit) {
+    RemoveListeners();
+    buttons_ = {cont, newGame, leaderboard, hidden, subMenuA, subMenuC, quit};
+    if (isActiveAndEnabled()) AddListeners();
+  }
   engine::Button* continueButton() const { return buttons_[0].get(); }
   engine::Button* newGameButton() const { return buttons_[1].get(); }
   engine::Button* leaderboardButton() const { return buttons_[2].get(); }

@@ -4,12 +4,16 @@
 // message-box spawner.
 #include <gtest/gtest.h>
 
+#include <any>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/CoreTypes.h"
 #include "core/GameServices.h"
 #include "core/MainThreadDispatcher.h"
 #include "core/PositionalCueService.h"
+#include "core/ServiceLocator.h"
 #include "core/Singleton.h"
 #include "engine/core/Assets.h"
 #include "engine/core/SceneManager.h"
@@ -17,10 +21,12 @@
 #include "engine/input/PlayerInput.h"
 #include "engine/testing/TestWorld.h"
 #include "input_camera/InputActionsHolder.h"
+#include "input_camera/InputCameraTypes.h"
 #include "persistence/AppBootstrap.h"
 #include "persistence/IProgressService.h"
 #include "persistence/IScoreService.h"
 #include "persistence/PersistenceTypes.h"
+#include "ui/UiPanelService.h"
 #include "ui/UiTypes.h"
 #include "ui/tests/ui_localization_fake.h"
 
@@ -34,18 +40,46 @@ class CountingBoxes : public PositionalCueService {
   void Dispose() override { ++released; }
 };
 
+// Records every open; panels it is given answer TryGetPanel.
+class RecordingPanels : public UiPanelService {
+ public:
+  struct Opened {
+    int id;
+    std::any payload;
+  };
+  std::vector<Opened> opened;
+  std::map<int, IUiPanel*> panels;
+  void Initialize(const ServiceArgs&) override {}
+  void Open(int id, std::any payload, const ServiceArgs&) override { opened.push_back({id, std::move(payload)}); }
+  void CloseAll() override {}
+  IUiPanel* TryGetPanel(int id) override {
+    auto it = panels.find(id);
+    return it != panels.end() ? it->second : nullptr;
+  }
+  IUiPanel* GetOpenPanel(int) override { return nullptr; }
+};
+
 class ScreenFixture : public ::testing::Test {
  protected:
   ScreenFixture() : located_(&loc_) {
     RegisterCoreTypes();
     RegisterPersistenceTypes();
+    RegisterInputCameraTypes();
     RegisterUiTypes();
     located_.Reinstall();
     s_boxes = &boxes_;
     GameServices::Install(GameServiceId::PositionalCues, [] () -> IGameService* { return s_boxes; });
     MainThreadDispatcher::EnsureCreated();
+    previousPanels_ = ServiceLocator<UiPanelService>::source();
+  }
+  // The recording panel service is the located one until the test ends.
+  void RecordPanels() {
+    s_panels = &panels_;
+    ServiceLocator<UiPanelService>::SetSource([]() -> UiPanelService* { return s_panels; });
   }
   ~ScreenFixture() override {
+    if (s_panels) ServiceLocator<UiPanelService>::SetSource(previousPanels_);
+    s_panels = nullptr;
     GameServices::Install(GameServiceId::PositionalCues, nullptr);
     s_boxes = nullptr;
     engine::Time::set_timeScale(1.f);
@@ -68,7 +102,7 @@ class ScreenFixture : public ::testing::Test {
     PlayerProgressService* hub = Singleton<AppBootstrap, PlayerProgressService>::Instance();
     world_.Frames(3);
     hub->set_PlayMode(playMode);
-    if (IScoreService* s = hub->Get<IScoreService>(); s && score) s->AddScore(score - s->Score());
+    if (IScoreService* s = hub->Get<IScoreService>(); s && s->Score() != score) s->AddScore(score - s->Score());
     return hub;
   }
   IProgressService* Records() {
@@ -83,7 +117,10 @@ class ScreenFixture : public ::testing::Test {
     engine::GameObject* clone = engine::Object::Instantiate(source);
     return clone ? clone->GetComponent<T>() : nullptr;
   }
-  engine::GameObject* Selected() const { return holder_ ? holder_->currentSelectedGameObject() : nullptr; }
+  engine::GameObject* Selected() const {
+    engine::EventSystem* es = engine::EventSystem::current();
+    return es ? es->currentSelectedGameObject() : nullptr;
+  }
   int LogCount(std::string_view text) {
     int n = 0;
     for (const auto& e : world_.log().entries())
@@ -96,7 +133,10 @@ class ScreenFixture : public ::testing::Test {
   LocatedLocalization located_;
   CountingBoxes boxes_;
   InputActionsHolder* holder_ = nullptr;
+  RecordingPanels panels_;
+  ServiceLocator<UiPanelService>::Source previousPanels_ = nullptr;
   static inline CountingBoxes* s_boxes = nullptr;
+  static inline RecordingPanels* s_panels = nullptr;
 };
 
 }  // namespace game::ui_test
