@@ -40,6 +40,8 @@
 #include "ui/PanelWidgets.h"
 #include "ui/VideoCutsceneScreen.h"
 #include "ui/GameOverScreen.h"
+#include "ui/PauseOptionsScreen.h"
+#include "ui/PauseTabsScreen.h"
 #include "ui/LevelSelectMenu.h"
 #include "ui/LevelSelectTile.h"
 #include "ui/LoadingScreen.h"
@@ -99,6 +101,10 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<VideoCutsceneScreen>("VideoCutsceneScreen");
     engine::TypeRegistry::Register<GameOverScreen>("GameOverScreen");
     engine::TypeRegistry::Register<LevelCompleteScreen>("LevelCompleteScreen");
+    engine::TypeRegistry::Register<PauseOptionsScreen>("PauseOptionsScreen");
+    engine::TypeRegistry::Register<PauseTabsScreen>("PauseTabsScreen");
+    engine::TypeRegistry::Register<TabButton>("TabButton");
+    engine::TypeRegistry::Register<CloseButtonScreen>("CloseButtonScreen");
     engine::TypeRegistry::Register<MainMenuScreen>("MainMenuScreen");
     engine::TypeRegistry::Register<SubMenuScreen>("SubMenuScreen");
     engine::TypeRegistry::Register<OpenPanelButton>("OpenPanelButton");
