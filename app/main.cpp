@@ -11,6 +11,7 @@
 #include "app/PlayOptions.h"
 #include "app/Transcript.h"
 #include "core/GameManager.h"
+#include "persistence/AnalyticsService.h"
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RuntimeInitialize.h"
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
       transcript->Line("level", fmt::format("{} anchored by {} (level {})", s.name(), gm->gameObject()->name(),
                                             game::GameManager::CurrentLevelNumber()));
   });
+  // Progression events as the analytics kit sends them (level starts, completions, failures).
+  const int analyticsWatch = game::AnalyticsService::EventSent().Add([&](const engine::AnalyticsEventRecord& e) {
+    if (e.category == "progression") transcript->Line("analytics", "sent progression " + e.eventId);
+  });
   const int fps = static_cast<int>(1.f / engine::World::FrameStep() + 0.5f);
   const int total =
       options.frames > 0 ? options.frames : static_cast<int>(options.seconds * static_cast<float>(fps) + 0.5f);
@@ -88,6 +93,7 @@ int main(int argc, char** argv) {
   }
 
   engine::SceneManager::sceneLoaded().Remove(anchorWatch);
+  game::AnalyticsService::EventSent().Remove(analyticsWatch);
   engine::World::Shutdown();
   engine::RuntimeInitialize::SetObserver(nullptr);
   hookTranscript = nullptr;
