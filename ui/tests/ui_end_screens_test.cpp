@@ -12,6 +12,8 @@
 #include "engine/ui/TextMeshPro.h"
 #include "ui/GameOverScreen.h"
 #include "ui/LevelCompleteScreen.h"
+#include "ui/UiPanelIds.h"
+#include "ui/UiPanelService.h"
 #include "ui/tests/ui_screen_fixture.h"
 
 namespace game {
@@ -213,6 +215,36 @@ TEST_F(EndScreensTest, ATitleIsACardForTwoSecondsAndAFailureReplacesIt) {
   EXPECT_EQ(LogCount("(progression 3 Level_4)"), 1);
   world_.Seconds(3.f);
   EXPECT_EQ(closed_, 1) << "the defeat is not closed by the card's timer";
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(EndScreensTest, ThroughThePanelManagerAFailureReplacesTheTitleCardAndStaysOpen) {
+  Scene("Level_4", 7);
+  Progress();
+  world_.LoadScene(R"({"objects": [{"id": 1, "name": "Panels", "components": [
+      {"type": "UiPanelBootstrap", "fields": {"config": {"asset": "ui/LevelPanels.asset"}}}]}]})",
+                   "Level_4", 7);
+  world_.Frames(2);
+  UiPanelService* panels = ServiceLocator<UiPanelService>::Get();
+  ASSERT_NE(panels, nullptr);
+  panels->Open(UiPanelIds::GameOver, std::any(std::string("Level 4")));
+  auto* screen = dynamic_cast<GameOverScreen*>(panels->TryGetPanel(UiPanelIds::GameOver));
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->showingTitle());
+  world_.Seconds(1.f);
+  panels->Open(UiPanelIds::GameOver, std::any(GameEvents::PlayerDiedReason()));
+  world_.Frames(2);
+  EXPECT_FALSE(screen->showingTitle());
+  EXPECT_TRUE(screen->IsVisible());
+  world_.Seconds(3.f);
+  EXPECT_EQ(panels->GetOpenPanel(UiPanelIds::GameOver), screen) << "the card's timer does not close the defeat";
+  EXPECT_EQ(LogCount("(progression 3 Level_4)"), 1);
+  world_.log().Clear();
 }
 
 }  // namespace
