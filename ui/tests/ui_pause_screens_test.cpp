@@ -273,3 +273,29 @@ TEST_F(PauseTabsTest, TheTabsStopTimeAndTheSessionAndQuittingRunsTimeBeforeTheMe
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(PauseTabsTest, ATabButtonShowsItsSelectionAndThePointerHighlightsOnlyAnUnselectedTab) {
+  Scene("Level_2", 5);
+  engine::GameObject* go = world_.Spawn("Tab");
+  go->AddComponent<engine::Image>();
+  engine::GameObject* label = world_.Spawn("Label");
+  label->transform()->SetParent(go->transform());
+  auto* text = label->AddComponent<engine::TextMeshProUGUI>();
+  auto* tab = go->AddComponent<TabButton>();
+  engine::PointerEventData pointer(engine::EventSystem::current());
+  tab->OnPointerEnter(pointer);
+  EXPECT_EQ(text->color(), TabButton::HighlightedColor());
+  tab->OnPointerExit(pointer);
+  EXPECT_EQ(text->color(), TabButton::NormalColor());
+  tab->SetSelected(true);
+  tab->OnPointerExit(pointer);
+  EXPECT_EQ(text->color(), TabButton::HighlightedColor()) << "a selected tab keeps its highlight";
+  tab->SetSelected(false);
+  EXPECT_EQ(text->color(), TabButton::NormalColor());
+}
+
+}  // namespace
+}  // namespace game
