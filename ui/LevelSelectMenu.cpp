@@ -33,11 +33,16 @@ void LevelSelectMenu::Serialize(engine::Archive& a) {
 
 void LevelSelectMenu::OnEnable() {
   IProgressService* records = screens::ProgressRecords();
-  int progress = 1;
-  if (records) progress = records->Level();
-  else engine::Debug::LogWarning("LevelSelectMenu: no progress yet; the first level is offered");
-  Setup(progress);
+  Setup(records ? records->Level() : 1);
   screens::SetActive(rootObject_.get(), true);
+  // A scene entered before the progress hub has started shows the first level until it answers.
+  if (!records) engine::Forget(SetupWhenProgressReadyAsync());
+}
+
+engine::Task<> LevelSelectMenu::SetupWhenProgressReadyAsync() {
+  const engine::CancellationToken token = destroyCancellationToken();
+  while (!screens::ProgressRecords()) co_await engine::Delay(kPollMilliseconds, token);
+  if (isActiveAndEnabled()) Setup(screens::ProgressRecords()->Level());
 }
 
 void LevelSelectMenu::Start() {

@@ -7,6 +7,7 @@
 
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Task.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Vector.h"
 
@@ -22,6 +23,7 @@ class LevelSelectTile;
 class LevelSelectMenu : public engine::MonoBehaviour {
  public:
   static constexpr int kFirstLevelScene = 4;
+  static constexpr int kPollMilliseconds = 100;
 
   static void Reflect(engine::TypeBuilder<LevelSelectMenu>& t) {
     t.Method("StepForward", &LevelSelectMenu::StepForward);
@@ -51,6 +53,8 @@ class LevelSelectMenu : public engine::MonoBehaviour {
   void OnDisable() override;
 
  private:
+  engine::Task<> SetupWhenProgressReadyAsync();
+
   engine::Ref<engine::ScrollRect> scrollView_;
   std::vector<engine::Ref<LevelSelectTile>> tiles_;
   engine::Ref<engine::GameObject> rootObject_;
