@@ -55,6 +55,25 @@ TEST_F(LoadingScreenTest, ALevelShowsItsTextsThenTheReadyPromptAndContinueEnters
   world_.log().Clear();
 }
 
+TEST_F(LoadingScreenTest, ThePanelSwitchButtonContinuesAsTheScreensOwnButtonDoes) {
+  Progress();
+  Loader()->LoadSceneWithLoadingScreen(4);
+  world_.Frames(2);
+  LoadingScreen* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  auto* other = world_.Add<PanelSwitchButton>("OtherContinue");
+  other->set_loadingScreen(screen);
+  for (int i = 0; i < 600 && !screen->ready(); ++i) world_.Frames(1);
+  ASSERT_TRUE(screen->ready());
+  screen->statusText()->gameObject()->SetActive(false);
+  other->OnClick();
+  EXPECT_FALSE(screen->readyPrompt()->activeSelf());
+  EXPECT_TRUE(screen->statusText()->gameObject()->activeSelf());
+  world_.Frames(3);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Level_1");
+  world_.log().Clear();
+}
+
 TEST_F(LoadingScreenTest, LevelTwelveBuildsItsKeysFromTwelveAndSceneTwoLeavesTheTexts) {
   int level = 0;
   ASSERT_TRUE(LevelUtility::TryGetLevelNumber(15, level));
