@@ -27,13 +27,22 @@
 #include "persistence/AppBootstrap.h"
 #include "ui/ConsentDialog.h"
 #include "ui/UiPanelManager.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputModule.h"
+#include "ui/LevelSelectMenu.h"
+#include "ui/LevelSelectTile.h"
+#include "ui/LoadingScreen.h"
+#include "ui/MainMenuScreen.h"
+#include "ui/ModalPopups.h"
+#include "ui/ScreenServices.h"
+#include "ui/UiPanelIds.h"
 
 namespace app {
 
 namespace {
 constexpr int kConsentPanel = 20;
 
-int FramesPerSecond() { return static_cast<int>(1.f / engine::World::FrameStep() + 0.5f); }
 }  // namespace
 
 void StartGame(const std::string& dataFolder, int seed) {
@@ -102,13 +111,29 @@ std::string BuiltLevels() {
   return out.empty() ? "none" : out;
 }
 
-DefaultRun::DefaultRun(Transcript& t, bool consent) : t_(t), consent_(consent) {}
+DefaultRun::DefaultRun(Transcript& t, bool consent) : t_(t), consent_(consent) {
+  levelWatch_ = engine::SceneManager::sceneLoaded().Add([this](engine::Scene s, engine::LoadSceneMode) {
+    lastDone_.clear();
+    seenWhat_.clear();
+    if (s.buildIndex() != kFirstLevel || inLevel_) return;
+    inLevel_ = true;
+    // The demo's script counts from the level's start.
+    if (demo_ && !levelScript_.empty()) PlayInputScript(t_, levelScript_);
+  });
+}
+
+DefaultRun::~DefaultRun() { engine::SceneManager::sceneLoaded().Remove(levelWatch_); }
 
 void DefaultRun::OpenMenu() {
   Boot(t_, kMainMenu);
   // The menu's continue button asks for the player's progress: the progress service starts.
   t_.Line("play", "the main menu asks for the player's progress");
   game::AppBootstrap::Instance();
+}
+
+void DefaultRun::PlayDemo(std::string levelScript) {
+  demo_ = true;
+  levelScript_ = std::move(levelScript);
 }
 
 void DefaultRun::AnswerConsent() {
@@ -121,7 +146,79 @@ void DefaultRun::AnswerConsent() {
 
 void DefaultRun::Step() {
   AnswerConsent();
+  if (demo_) ActOnScreen();
   engine::World::Step();
+}
+
+namespace {
+
+constexpr double kReactionSeconds = 0.5;
+
+template <class T>
+T* FindInActiveScene() {
+  for (engine::GameObject* root : engine::SceneManager::GetActiveScene().GetRootGameObjects())
+    if (T* found = root->GetComponentInChildren<T>(true)) return found;
+  return nullptr;
+}
+
+engine::GameObject* SelectedObject() {
+  engine::EventSystem* events = engine::EventSystem::current();
+  return events ? events->currentSelectedGameObject() : nullptr;
+}
+
+}  // namespace
+
+bool DefaultRun::Seen(const char* what) {
+  const double now = engine::Time::unscaledTimeAsDouble();
+  if (seenWhat_ != what) {
+    seenWhat_ = what;
+    seenSince_ = now;
+    return false;
+  }
+  return now - seenSince_ >= kReactionSeconds;
+}
+
+void DefaultRun::Press(engine::GameObject* control, const std::string& says) {
+  if (!control) return;
+  lastDone_ = says;
+  seenWhat_.clear();
+  if (SelectedObject() == control) {
+    t_.Line("play", "the player presses " + says + " (menu input on the selected control)");
+    engine::InputModule::Submit(control);
+    return;
+  }
+  t_.Line("play", "the player clicks " + says);
+  if (auto* button = control->GetComponent<engine::Button>()) button->Press();
+}
+
+void DefaultRun::ActOnScreen() {
+  game::UiPanelService* panels = game::UiPanelManager::Instance();
+  if (!panels || panels->GetOpenPanel(kConsentPanel)) return;  // the analytics question comes first
+  if (auto* question = dynamic_cast<game::ConfirmPopupScreen*>(panels->GetOpenPanel(game::UiPanelIds::ConfirmPopup));
+      question && question->IsVisible() && question->showDone() && !question->hiding()) {
+    if (!Seen("question") || lastDone_ == "Yes") return;
+    t_.Line("play", "the player reads the question: " + question->request().message);
+    Press(question->confirmButton() ? question->confirmButton()->gameObject() : nullptr, "Yes");
+    return;
+  }
+  const std::string scene = engine::SceneManager::GetActiveScene().name();
+  if (scene == "MainMenu") {
+    auto* menu = FindInActiveScene<game::MainMenuScreen>();
+    if (!menu || !menu->showDone() || !game::screens::ProgressRecords() || !lastDone_.empty()) return;
+    if (!Seen("menu") || !menu->newGameButton()) return;
+    Press(menu->newGameButton()->gameObject(), "New game");
+  } else if (scene == "LevelSelect") {
+    auto* select = FindInActiveScene<game::LevelSelectMenu>();
+    if (!select || select->tiles().empty() || !lastDone_.empty()) return;
+    game::LevelSelectTile* first = select->tiles().front().get();
+    if (!first || !Seen("level select")) return;
+    Press(first->gameObject(), "Level 1's tile");
+  } else if (scene == "Loading") {
+    auto* loading = FindInActiveScene<game::LoadingScreen>();
+    if (!loading || !loading->ready() || !lastDone_.empty() || !loading->continueButton()) return;
+    if (!Seen("continue")) return;
+    Press(loading->continueButton()->gameObject(), "continue: level 1 is ready");
+  }
 }
 
 bool DefaultRun::StartLevel() {
@@ -141,24 +238,11 @@ void DefaultRun::Continue() {
   loader_->AllowActivation();
 }
 
-void RunDefault(Transcript& t, int totalFrames, bool consent) {
+void RunDefault(Transcript& t, int totalFrames, bool consent, const std::string& levelScript) {
   DefaultRun run(t, consent);
-  // Frames until `done` holds; false when the budget is spent or the application quits first.
-  auto runWhile = [&](int frames, auto done) {
-    while (!done()) {
-      if (engine::Time::frameCount() >= frames || engine::World::quitting()) return false;
-      run.Step();
-    }
-    return true;
-  };
-  const auto never = [] { return false; };
+  run.PlayDemo(levelScript);
   run.OpenMenu();
-  const int menuUntil = std::min(totalFrames, engine::Time::frameCount() + 2 * FramesPerSecond());
-  if (!runWhile(menuUntil, never) && engine::Time::frameCount() >= totalFrames) return;
-  if (!run.StartLevel()) return;
-  if (!runWhile(totalFrames, [&] { return run.levelReady(); })) return;
-  run.Continue();
-  runWhile(totalFrames, never);
+  while (engine::Time::frameCount() < totalFrames && !engine::World::quitting()) run.Step();
 }
 
 }  // namespace app

@@ -3,6 +3,8 @@
 // what a player's run does.
 #include <string>
 
+#include "engine/core/GameObject.h"
+
 #include "app/Transcript.h"
 #include "core/HubEvent.h"
 
@@ -35,36 +37,56 @@ void Boot(Transcript& t, int firstScene, const std::string& firstName = {});
 // analytics question whenever it is open.
 void RunUntil(Transcript& t, int frames, bool consent);
 
-// The default run, a step at a time: the main menu, then Level 1 through the loading scene, as the
-// menu's start button and the loading screen's continue button drive it.
+// The default run, a step at a time. Boots into the main menu; with the demo player on, the player
+// then plays through the menus as a person would, pressing the selected control with the menu input
+// or clicking the control it wants: new game (confirming when a save offers continue), Level 1's
+// tile on the level select, the intro cutscene watched to its end, continue on the loading screen;
+// Level 1 is then played with the demo's input script, whose times count from the level's start.
 class DefaultRun {
  public:
   DefaultRun(Transcript& t, bool consent);
   DefaultRun(const DefaultRun&) = delete;
   DefaultRun& operator=(const DefaultRun&) = delete;
+  ~DefaultRun();
 
   // Boots into the main menu; the menu asks for the player's progress.
   void OpenMenu();
-  // One frame: the player answers the analytics question while it is open, then the engine steps.
+  // The demo player takes over the menus; `levelScript` (may be empty) starts when Level 1 comes up.
+  void PlayDemo(std::string levelScript);
+  // One frame: the player answers the analytics question while it is open and, playing the demo,
+  // acts on the screen it sees; then the engine steps.
   void Step();
-  // The start button. False when there is no scene loader.
+  // The direct road (benchmarks): the start button. False when there is no scene loader.
   bool StartLevel();
   // Level 1 is loaded and waits for the player (or is running, after Continue).
   bool levelReady() const { return ready_; }
   // The continue button of the loading screen.
   void Continue();
+  // Level 1 has been entered (its scene is loaded).
+  bool inLevel() const { return inLevel_; }
 
  private:
   void AnswerConsent();
+  void ActOnScreen();
+  // True once the thing named `what` has been in view for the player's reaction time.
+  bool Seen(const char* what);
+  void Press(engine::GameObject* control, const std::string& says);
 
   Transcript& t_;
   bool consent_;
   bool ready_ = false;
+  bool demo_ = false;
+  bool inLevel_ = false;
+  std::string levelScript_;
+  std::string seenWhat_;
+  double seenSince_ = 0.0;
+  std::string lastDone_;
   game::SceneLoader* loader_ = nullptr;
   game::HubSubscription readyWatch_;
+  int levelWatch_ = 0;
 };
 
-// The whole default run within `totalFrames` frames: two seconds of menu, then Level 1.
-void RunDefault(Transcript& t, int totalFrames, bool consent);
+// The whole default run within `totalFrames` frames: the demo player through the menus and Level 1.
+void RunDefault(Transcript& t, int totalFrames, bool consent, const std::string& levelScript);
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "app/PlayOptions.h"
 #include "app/Transcript.h"
 #include "core/GameManager.h"
+#include "persistence/AnalyticsService.h"
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RuntimeInitialize.h"
@@ -68,14 +69,17 @@ int main(int argc, char** argv) {
       transcript->Line("level", fmt::format("{} anchored by {} (level {})", s.name(), gm->gameObject()->name(),
                                             game::GameManager::CurrentLevelNumber()));
   });
+  // Progression events as the analytics kit sends them (level starts, completions, failures).
+  const int analyticsWatch = game::AnalyticsService::EventSent().Add([&](const engine::AnalyticsEventRecord& e) {
+    if (e.category == "progression") transcript->Line("analytics", "sent progression " + e.eventId);
+  });
   const int fps = static_cast<int>(1.f / engine::World::FrameStep() + 0.5f);
   const int total =
       options.frames > 0 ? options.frames : static_cast<int>(options.seconds * static_cast<float>(fps) + 0.5f);
   transcript->Line("play", fmt::format("data folder {}, seed {}, {} frames at {} fps", data, options.seed, total, fps));
 
-  const bool demo = level == 0 && scene.empty();
-  // The default run plays the bundled demo player unless a script is given.
-  if (input.empty() && demo) input = app::DefaultInputScript();
+  // The default run's player goes through the menus and plays Level 1 with the bundled script (its
+  // times count from the level's start) unless a script is given, which plays from the start.
   if (!input.empty()) app::PlayInputScript(*transcript, input);
   if (level > 0) {
     app::Boot(*transcript, level + app::kFirstLevel - 1);
@@ -85,10 +89,11 @@ int main(int argc, char** argv) {
     else app::Boot(*transcript, 0, scene);
     app::RunUntil(*transcript, total, consent);
   } else {
-    app::RunDefault(*transcript, total, consent);
+    app::RunDefault(*transcript, total, consent, input.empty() ? app::DefaultInputScript() : std::string());
   }
 
   engine::SceneManager::sceneLoaded().Remove(anchorWatch);
+  game::AnalyticsService::EventSent().Remove(analyticsWatch);
   engine::World::Shutdown();
   engine::RuntimeInitialize::SetObserver(nullptr);
   hookTranscript = nullptr;

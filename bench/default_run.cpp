@@ -43,7 +43,6 @@ struct Run {
     quiet = std::getenv("BENCH_TRANSCRIPT") ? nullptr : std::fopen("/dev/null", "w");
     app::StartGame(data, 1);
     transcript = std::make_unique<app::Transcript>(quiet ? quiet : stderr, engine::LogType::Error);
-    app::PlayInputScript(*transcript, app::DefaultInputScript());
     run = std::make_unique<app::DefaultRun>(*transcript, true);
     run->OpenMenu();
     StepUntil(engine::Time::frameCount() + Fps());  // the menu's first second
@@ -78,6 +77,9 @@ struct Run {
       return;
     }
     run->Continue();
+    run->Step();
+    // The demo player's script counts from the level's start.
+    app::PlayInputScript(*transcript, app::DefaultInputScript());
     StepUntil(engine::Time::frameCount() + Fps());
     while (engine::InputScriptPlayer::playing() && engine::Time::frameCount() < limit && !engine::World::quitting())
       run->Step();

@@ -15,6 +15,8 @@
 #include "story/OneTimeHints.h"
 #include "story/QuestDirector.h"
 #include "story/TextLibraryHub.h"
+#include "story/CutsceneVolumeDucker.h"
+#include "story/VideoSubtitleScreen.h"
 
 namespace game {
 
@@ -23,6 +25,8 @@ void RegisterStoryTypes() {
   engine::TypeRegistry::Register<InGameMessagesManager>("InGameMessagesManager");
   engine::TypeRegistry::Register<TextLibraryHub>("TextLibraryHub");
   engine::TypeRegistry::Register<OneTimeHints>("OneTimeHints");
+  engine::TypeRegistry::Register<VideoSubtitleScreen>("VideoSubtitleScreen");
+  engine::TypeRegistry::Register<CutsceneVolumeDucker>("CutsceneVolumeDucker");
   engine::TypeRegistry::Register<DialogsManager>("DialogsManager");
   engine::TypeRegistry::Register<DialogDefinition>("DialogDefinition");
   engine::TypeRegistry::Register<AvatarsDefinition>("AvatarsDefinition");

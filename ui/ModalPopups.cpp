@@ -107,6 +107,10 @@ void ConfirmPopupScreen::OnShown() {
   GameEvents::ModalScreenChanged.Raise(false);
   ApplyRequest();
   UiScreen::OnShown();
+  // Keyboard and gamepad start on the confirm button.
+  if (!PlatformContext::Instance().IsPortrait())
+    if (InputActionsHolder* holder = InputActionsHolder::Instance(); holder && confirmButton_)
+      holder->SelectObject(confirmButton_->gameObject());
 }
 
 void ConfirmPopupScreen::OnHidden() {

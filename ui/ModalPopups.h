@@ -41,6 +41,7 @@ class ConfirmPopupScreen : public UiScreen {
   void OnHideAnimationEnd();
 
   const ConfirmRequest& request() const { return request_; }
+  engine::Button* confirmButton() const { return confirmButton_.get(); }
   bool hiding() const { return hiding_; }
   void set_parts(engine::TMP_Text* title, engine::TMP_Text* message, engine::Button* confirm, engine::Button* cancel,
                  engine::Button* close, engine::Animator* animator);

@@ -42,6 +42,16 @@
 #include "ui/UiToggleButton.h"
 #include "ui/ModalPopups.h"
 #include "ui/PanelWidgets.h"
+#include "ui/VideoCutsceneScreen.h"
+#include "ui/GameOverScreen.h"
+#include "ui/PauseOptionsScreen.h"
+#include "ui/PauseTabsScreen.h"
+#include "ui/LevelSelectMenu.h"
+#include "ui/LevelSelectTile.h"
+#include "ui/LoadingScreen.h"
+#include "ui/MainMenuScreen.h"
+#include "ui/SubMenuScreen.h"
+#include "ui/LevelCompleteScreen.h"
 
 namespace game {
 
@@ -112,6 +122,23 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<LanguageSelectorView>("LanguageSelectorView");
     engine::TypeRegistry::Register<AnimatedUiPanelTwin>("AnimatedUiPanelTwin");
     engine::TypeRegistry::Register<AnimatedUiWidget>("AnimatedUiWidget");
+    engine::TypeRegistry::Register<VideoCutsceneScreen>("VideoCutsceneScreen");
+    engine::TypeRegistry::Register<GameOverScreen>("GameOverScreen");
+    engine::TypeRegistry::Register<LevelCompleteScreen>("LevelCompleteScreen");
+    engine::TypeRegistry::Register<PauseOptionsScreen>("PauseOptionsScreen");
+    engine::TypeRegistry::Register<PauseTabsScreen>("PauseTabsScreen");
+    engine::TypeRegistry::Register<TabButton>("TabButton");
+    engine::TypeRegistry::Register<CloseButtonScreen>("CloseButtonScreen");
+    engine::TypeRegistry::Register<MainMenuScreen>("MainMenuScreen");
+    engine::TypeRegistry::Register<SubMenuScreen>("SubMenuScreen");
+    engine::TypeRegistry::Register<OpenPanelButton>("OpenPanelButton");
+    engine::TypeRegistry::Register<ReturnToMenuButton>("ReturnToMenuButton");
+    engine::TypeRegistry::Register<ServiceModeButton>("ServiceModeButton");
+    engine::TypeRegistry::Register<LevelSelectTile>("LevelSelectTile");
+    engine::TypeRegistry::Register<ChildStateSwitch>("ChildStateSwitch");
+    engine::TypeRegistry::Register<LevelSelectMenu>("LevelSelectMenu");
+    engine::TypeRegistry::Register<LoadingScreen>("LoadingScreen");
+    engine::TypeRegistry::Register<PanelSwitchButton>("PanelSwitchButton");
     return true;
   }();
   (void)once;

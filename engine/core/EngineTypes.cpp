@@ -29,6 +29,7 @@ void RegisterEngineTypes() {
     RegisterPathfindingTypes();
     RegisterSteamTypes();
     RegisterBehaviorTypes();
+    RegisterVideoTypes();
     return true;
   }();
   (void)once;

@@ -18,5 +18,6 @@ void RegisterCinemachineTypes();
 void RegisterPathfindingTypes();
 void RegisterSteamTypes();
 void RegisterBehaviorTypes();
+void RegisterVideoTypes();
 
 }  // namespace engine

@@ -5,11 +5,12 @@
 
 namespace engine {
 
-class Button : public Selectable {
+class Button : public Selectable, public ISubmitHandler {
  public:
   UnityEvent<>& onClick() { return onClick_; }
   // A click as the pointer or the submit action gives it: nothing while not active and interactable.
   void Press();
+  void OnSubmit(BaseEventData&) override { Press(); }
 
   void Serialize(Archive& a) override;
 

@@ -43,6 +43,13 @@ class IDeselectHandler {
   virtual void OnDeselect(BaseEventData& eventData) = 0;
 };
 
+// The submit action (enter, the gamepad's south button) on the selected object.
+class ISubmitHandler {
+ public:
+  virtual ~ISubmitHandler() = default;
+  virtual void OnSubmit(BaseEventData& eventData) = 0;
+};
+
 class PointerEventData : public BaseEventData {
  public:
   explicit PointerEventData(EventSystem* eventSystem) : BaseEventData(eventSystem) {}

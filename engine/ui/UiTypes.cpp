@@ -2,6 +2,8 @@
 #include "engine/core/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/InputModule.h"
+#include "engine/ui/TMP_InputField.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -17,6 +19,9 @@ void RegisterUiTypes() {
   TypeRegistry::Register<EventSystem>("EventSystem");
   TypeRegistry::Register<Selectable>("Selectable");
   TypeRegistry::Register<Button>("Button");
+  TypeRegistry::Register<InputModule>("InputModule");
+  TypeRegistry::Register<TMP_InputField>("TMP_InputField");
+  TypeRegistry::Register<TMP_Dropdown>("TMP_Dropdown");
   TypeRegistry::Register<Toggle>("Toggle");
   TypeRegistry::Register<Slider>("Slider");
   TypeRegistry::Register<Image>("Image");
