@@ -76,8 +76,9 @@ bool QuestDirector::CreateQuests(const std::vector<const ILevelQuestItem*>& item
   bool required = false;
   for (const QuestDefinition* definition : ordered) {
     const std::string className = definition->GetClassName(level);
-    const QuestClassEntry* entry = QuestClassRegistry::Find(className);
-    std::unique_ptr<IQuest> quest = entry ? QuestClassRegistry::Create(*entry) : nullptr;
+    std::unique_ptr<IQuest> quest;
+    if (questFactory_) quest = questFactory_(className);
+    else if (const QuestClassEntry* entry = QuestClassRegistry::Find(className)) quest = QuestClassRegistry::Create(*entry);
     if (!quest) {
       engine::Debug::LogError("quests: level " + std::to_string(level) + ": no quest class '" + className +
                               "' (quest '" + definition->TranslateKey + "'); the build stops there");

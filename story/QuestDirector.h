@@ -3,7 +3,9 @@
 // relays every quest state change to its listeners (the quest journal), publishes the required-quest
 // state (GameplayEventHub::RequiredQuestsState: 3 pending, 0 done) and reports a failed required
 // quest as a lost level. Quest state lives in memory only.
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +26,8 @@ class QuestDirector : public Singleton<QuestDirector, QuestJournalService>, publ
   static constexpr std::string_view kSingletonPrefab = "JournalQuestsManager";
   static constexpr int kRequiredPending = 3;
   static constexpr int kRequiredDone = 0;
+  // Makes the quest of a full class name, null when there is none.
+  using QuestFactory = std::function<std::unique_ptr<IQuest>(const std::string& className)>;
 
   // Builds the current level's quests (the previous level's are disposed first).
   using IGameService::Initialize;
@@ -41,6 +45,8 @@ class QuestDirector : public Singleton<QuestDirector, QuestJournalService>, publ
 
   const QuestsOnLevelsSettings* settings() const { return settings_.get(); }
   void set_settings(QuestsOnLevelsSettings* settings) { settings_ = settings; }
+  // Replaces the registry of quest classes (null: the registry again).
+  void set_questFactory(QuestFactory factory) { questFactory_ = std::move(factory); }
   const std::vector<std::unique_ptr<IQuest>>& quests() const { return quests_; }
 
   void Serialize(engine::Archive& a) override;
@@ -56,6 +62,7 @@ class QuestDirector : public Singleton<QuestDirector, QuestJournalService>, publ
 
   engine::Event<const QuestStateStruct&> questStateChanged_;
   engine::Ref<QuestsOnLevelsSettings> settings_;
+  QuestFactory questFactory_;
   std::vector<std::unique_ptr<IQuest>> quests_;
   bool isBuilt_ = false;
   int requiredState_ = kRequiredDone;
