@@ -414,3 +414,30 @@ TEST(AuthoredQuestsTest, EveryAuthoredQuestResolvesToAClassAndANameInEveryLangua
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(QuestCaptionsTest, EntriesAndItemsCaptionTheirLevelAndDefinition) {
+  engine::test::TestWorld world;
+  auto* settings = engine::ScriptableObject::CreateInstance<QuestsOnLevelsSettings>();
+  LevelQuestsEntry level;
+  level.SceneId = 4;
+  LevelQuestItem described;
+  described.Definition_ = MakeDefinition(Spec().key("k"));
+  described.Definition_->Description = "Take the key";
+  level.Items = {described, LevelQuestItem{}};
+  LevelQuestsEntry nowhere;
+  nowhere.SceneId = 2;
+  nowhere.Enabled_ = false;
+  settings->Levels = {level, nowhere};
+  settings->RefreshLabels();
+  EXPECT_EQ(settings->Levels[0].Label, "Level 1: 2 quests, enabled True");
+  EXPECT_EQ(settings->Levels[0].Items[0].Label, "Take the key");
+  EXPECT_EQ(settings->Levels[0].Items[1].Label, "No quest definition");
+  EXPECT_EQ(settings->Levels[1].Label, "No level");
+  EXPECT_EQ(settings->Levels[1].LevelNumber(), 0);
+}
+
+}  // namespace
+}  // namespace game
