@@ -1,5 +1,7 @@
 #include "app/GameRun.h"
 
+#include "engine/physics/Physics.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -40,6 +42,8 @@ void StartGame(const std::string& dataFolder, int seed) {
   engine::Debug::set_consoleEnabled(false);
   RegisterGameTypes();
   engine::World::Reset();
+  // After the reset, which restores the engine's physics settings: the pickup layer meets only the player.
+  engine::Physics::LoadLayerCollisions();
   engine::PlayerPrefs::Reload();
   engine::Random::InitState(seed);
   // The list-shuffling helpers draw from their own generator: a run repeats with its seed.

@@ -8,7 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
-#include "world/items/DiscoveryItem.h"
+#include "world/items/DiscoveryItemState.h"
 #include "world/items/DiscoveryItemDisplay.h"
 
 namespace game {
@@ -47,7 +47,7 @@ void AttachedParticleToggler::Update() {
   const bool nearNow = IsPlayerNear();
   if (nearNow == near_) return;
   near_ = nearNow;
-  DiscoveryItem* item = state_.get();
+  DiscoveryItemState* item = state_.get();
   if (!item) {
     Fail("no DiscoveryItem state is set");
     return;
@@ -76,8 +76,8 @@ void AttachedParticleToggler::SetOn(bool on) {
   else Fail("no child particles to stop");
 }
 
-DiscoveryItem* AttachedParticleToggler::state() const { return state_.get(); }
-void AttachedParticleToggler::set_state(DiscoveryItem* item) { state_ = item; }
+DiscoveryItemState* AttachedParticleToggler::state() const { return state_.get(); }
+void AttachedParticleToggler::set_state(DiscoveryItemState* item) { state_ = item; }
 engine::ParticleSystem* AttachedParticleToggler::glowParticles() const { return glow_.get(); }
 engine::ParticleSystem* AttachedParticleToggler::childParticles() const { return child_.get(); }
 

@@ -18,7 +18,7 @@ class ParticleSystem;
 
 namespace game {
 
-class DiscoveryItem;
+class DiscoveryItemState;
 class DiscoveryItemDisplay;
 class DiscoveryItemSounds;
 
@@ -37,8 +37,8 @@ class AttachedParticleToggler : public engine::MonoBehaviour {
   float radius() const { return radius_; }
   void set_radius(float r) { radius_ = r; }
   bool nearState() const { return near_; }
-  DiscoveryItem* state() const;
-  void set_state(DiscoveryItem* item);
+  DiscoveryItemState* state() const;
+  void set_state(DiscoveryItemState* item);
   engine::ParticleSystem* glowParticles() const;
   engine::ParticleSystem* childParticles() const;
 
@@ -57,7 +57,7 @@ class AttachedParticleToggler : public engine::MonoBehaviour {
   engine::Ref<engine::ParticleSystem> child_;
   engine::Ref<DiscoveryItemSounds> sounds_;
   bool near_ = false;
-  engine::Ref<DiscoveryItem> state_;
+  engine::Ref<DiscoveryItemState> state_;
 };
 
 }  // namespace game

@@ -84,6 +84,7 @@ void ProgressRecordController::CommitLevel() {
   data_->AddOrReplace(next);
   current_ = std::make_shared<LevelProgressRecord>(*next);
   Save();
+  engine::Debug::Log("progress: level " + std::to_string(next->Level) + " record saved with the inventory");
 }
 
 void ProgressRecordController::Save() {

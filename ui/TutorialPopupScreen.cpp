@@ -146,4 +146,11 @@ void TutorialPopupScreen::OnCloseClicked() {
   AnalyticsService::TrackScreenTime(AnalyticsName());
 }
 
+void TutorialPopupScreen::OnMenuSubmit() {
+  InputActionsHolder* holder = InputActionsHolder::Instance();
+  engine::GameObject* selected = holder ? holder->currentSelectedGameObject() : nullptr;
+  engine::Button* close = closeButton_.get();
+  if (close && selected == close->gameObject() && selected->activeInHierarchy()) close->Press();
+}
+
 }  // namespace game

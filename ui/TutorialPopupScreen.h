@@ -14,6 +14,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
+#include "input_camera/IMenuHandlers.h"
 #include "ui/UiScreen.h"
 
 namespace game {
@@ -29,7 +30,7 @@ struct TutorialImageEntry {
   void Serialize(engine::Archive& a);
 };
 
-class TutorialPopupScreen : public UiScreen {
+class TutorialPopupScreen : public UiScreen, public IMenuCommandHandler {
  public:
   static constexpr const char* kHideTrigger = "Hide";
   static constexpr double kCloseDelaySeconds = 1.0;
@@ -44,6 +45,10 @@ class TutorialPopupScreen : public UiScreen {
   std::string AnalyticsName() const;
 
   void OnCloseClicked();
+  // The menu's submit presses the close button when it is the selected object (keyboard and pad).
+  void OnMenuSubmit() override;
+  void OnMenuSecondary() override {}
+  void OnMenuTertiary() override {}
   // The hide animation's end.
   void CloseFinished() { RaiseClosed(); }
   void Close() { RaiseClosed(); }

@@ -18,7 +18,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/testing/TestWorld.h"
 #include "persistence/PersistenceTypes.h"
-#include "world/items/DiscoveryItem.h"
+#include "world/items/DiscoveryItemState.h"
 #include "world/items/DiscoveryItemDisplay.h"
 
 using namespace game;
@@ -160,7 +160,7 @@ class GlowTest : public ParticlesTest {
     child = MakeParticles(AttachedParticleToggler::kChildParticlesPath, model);
     go->AddComponent<DiscoveryItemDisplay>()->model = model;
     sounds = go->AddComponent<DiscoveryItemSounds>();
-    item = go->AddComponent<DiscoveryItem>();
+    item = go->AddComponent<DiscoveryItemState>();
     toggler = go->AddComponent<AttachedParticleToggler>();
     toggler->set_state(item);
     go->SetActive(true);
@@ -180,7 +180,7 @@ class GlowTest : public ParticlesTest {
   ParticleSystem* glow = nullptr;
   ParticleSystem* child = nullptr;
   DiscoveryItemSounds* sounds = nullptr;
-  DiscoveryItem* item = nullptr;
+  DiscoveryItemState* item = nullptr;
   AttachedParticleToggler* toggler = nullptr;
   ParticlesTestPlayer* player = nullptr;
 };

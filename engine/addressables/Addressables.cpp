@@ -435,6 +435,12 @@ bool Addressables::ReleaseInstance(GameObject* instance) {
   return true;
 }
 
+bool Addressables::IsTrackedInstance(const GameObject* instance) {
+  if (!IsAlive(instance)) return false;
+  const State& s = S();
+  return std::any_of(s.tracked.begin(), s.tracked.end(), [instance](const auto& t) { return t.first.get() == instance; });
+}
+
 int Addressables::completionFrames() { return S().completionFrames; }
 
 void Addressables::set_completionFrames(int frames) {

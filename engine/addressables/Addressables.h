@@ -146,6 +146,8 @@ class Addressables {
   // Destroys an instance made by a tracked InstantiateAsync and releases its handle. False (with a
   // warning) for null or for objects Addressables did not instantiate, which are left alone.
   static bool ReleaseInstance(GameObject* instance);
+  // Whether a live object was made by a tracked InstantiateAsync (and not yet released).
+  static bool IsTrackedInstance(const GameObject* instance);
 
   // Frames from a request to its completion, for requests made from now on (at least 1; default 1).
   static int completionFrames();

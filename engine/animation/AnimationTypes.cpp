@@ -2,6 +2,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/ParentConstraint.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -12,6 +13,7 @@ void RegisterAnimationTypes() {
   TypeRegistry::Register<Animation>("Animation");
   TypeRegistry::Register<AnimatorController>("AnimatorController");
   TypeRegistry::Register<AnimationClip>("AnimationClip");
+  TypeRegistry::Register<ParentConstraint>("ParentConstraint");
 }
 
 }  // namespace engine

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Assets.h"
 #include "engine/core/Debug.h"
+#include "engine/core/LayerMask.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -202,6 +207,48 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
   if (!ValidLayer(layer1, "GetIgnoreLayerCollision") || !ValidLayer(layer2, "GetIgnoreLayerCollision")) return false;
   return (PhysicsWorld::Get().ignoreLayers[layer1] >> layer2) & 1u;
+}
+
+bool Physics::LoadLayerCollisions(const std::string& relativePath) {
+  const std::string where = "Physics: the collision rules '" + relativePath + "'";
+  std::optional<std::string> text = AssetDatabase::ReadText(relativePath);
+  if (!text) {
+    Debug::LogError(where + " are missing");
+    return false;
+  }
+  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("layerCollisions") || !doc["layerCollisions"].is_array()) {
+    Debug::LogError(where + " are malformed (expected {\"layerCollisions\": [...]})");
+    return false;
+  }
+  // Every name is checked before anything changes.
+  std::vector<std::pair<int, uint32_t>> rules;
+  for (const nlohmann::json& entry : doc["layerCollisions"]) {
+    const nlohmann::json* name = entry.is_object() && entry.contains("layer") ? &entry["layer"] : nullptr;
+    const nlohmann::json* only = entry.is_object() && entry.contains("collidesOnlyWith") ? &entry["collidesOnlyWith"] : nullptr;
+    if (!name || !name->is_string() || !only || !only->is_array()) {
+      Debug::LogError(where + " hold an entry without a layer name and its collidesOnlyWith list");
+      return false;
+    }
+    const int layer = LayerMask::NameToLayer(name->get<std::string>());
+    if (layer < 0) {
+      Debug::LogError(where + " name the unknown layer '" + name->get<std::string>() + "'");
+      return false;
+    }
+    uint32_t keep = 0;
+    for (const nlohmann::json& other : *only) {
+      const int o = other.is_string() ? LayerMask::NameToLayer(other.get<std::string>()) : -1;
+      if (o < 0) {
+        Debug::LogError(where + " name an unknown layer in the list of '" + name->get<std::string>() + "'");
+        return false;
+      }
+      keep |= 1u << o;
+    }
+    rules.emplace_back(layer, keep);
+  }
+  for (const auto& [layer, keep] : rules)
+    for (int other = 0; other < 32; ++other) IgnoreLayerCollision(layer, other, !((keep >> other) & 1u));
+  return true;
 }
 
 // --- rays ----------------------------------------------------------------------

@@ -43,6 +43,12 @@ class Physics {
   // Layers outside 0..31 are reported and change nothing.
   static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layer1, int layer2);
+  // Reads the project's collision rules from a file under the assets folder (layer names from the
+  // layer table); a layer listed with collidesOnlyWith stops colliding with every other layer:
+  //   {"layerCollisions": [{"layer": "Pickup", "collidesOnlyWith": ["Player"]}]}
+  // A missing or malformed file or an unknown layer name is logged as an error and changes nothing
+  // (false).
+  static bool LoadLayerCollisions(const std::string& relativePath = "physics.json");
 
   // Rays: the nearest hit within maxDistance. A zero direction or a negative distance hits nothing.
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Mathf::Infinity,

@@ -89,6 +89,29 @@ TEST_F(TutorialPopupTest, TheCloseButtonWorksFromOneSecondAfterTheHint) {
   EXPECT_EQ(popup_->closed, 1);
 }
 
+TEST_F(TutorialPopupTest, TheMenusSubmitPressesTheSelectedCloseButton) {
+  engine::TypeRegistry::Register<PopupProbe>("PopupProbe");
+  world_.LoadScene(R"({"objects": [
+    {"id": 1, "name": "ButtonPopup", "components": [{"id": 2, "type": "PopupProbe", "fields": {"closeButton": {"ref": 11}}}]},
+    {"id": 10, "name": "Close", "parent": 1, "components": [{"id": 11, "type": "Button"}]},
+    {"id": 20, "name": "Elsewhere", "components": [{"id": 21, "type": "Button"}]}]})",
+                   "Popups", -1, engine::LoadSceneMode::Additive);
+  auto* popup = engine::GameObject::Find("ButtonPopup")->GetComponent<PopupProbe>();
+  popup->set_Closed([popup](IUiPanel*) { ++popup->closed; });
+  world_.Frames(1);
+  popup->Hand(4);
+  popup->ShowHook();  // selects the close button
+  popup->OnMenuSubmit();
+  EXPECT_EQ(popup->closed, 0) << "not before one second";
+  world_.Seconds(1.0f);
+  holder_->SelectObject(engine::GameObject::Find("Elsewhere"));
+  popup->OnMenuSubmit();
+  EXPECT_EQ(popup->closed, 0) << "another object is selected";
+  popup->SelectClose();
+  popup->OnMenuSubmit();
+  EXPECT_EQ(popup->closed, 1);
+}
+
 TEST_F(TutorialPopupTest, TextsFollowTheKindAndTheInputDevice) {
   struct Case {
     int kind;

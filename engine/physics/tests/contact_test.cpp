@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LayerMask.h"
 #include "engine/physics/tests/PhysicsFixture.h"
 
 using namespace engine;
@@ -235,6 +236,37 @@ TEST_F(Contacts, IgnoredLayersPassThrough) {
   EXPECT_TRUE(ballLog->events.empty());
   Physics::IgnoreLayerCollision(8, 40);
   EXPECT_TRUE(world.log().Contains(LogType::Error, "between 0 and 31"));
+}
+
+TEST_F(Contacts, CollisionRulesFromTheAssetsFolder) {
+  world.UseTempAssets();
+  LayerMask::SetLayerName(8, "Player");
+  LayerMask::SetLayerName(9, "Enemy");
+  LayerMask::SetLayerName(21, "Pickup");
+  struct Case {
+    const char* text;
+    bool loads;
+  };
+  const Case bad[] = {{"", false},
+                      {R"({"layerCollisions": {}})", false},
+                      {R"({"layerCollisions": [{"layer": "Nowhere", "collidesOnlyWith": []}]})", false},
+                      {R"({"layerCollisions": [{"layer": "Pickup", "collidesOnlyWith": ["Player", "Nowhere"]}]})", false},
+                      {R"({"layerCollisions": [{"layer": "Pickup"}]})", false}};
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.text);
+    world.WriteAsset("physics.json", c.text);
+    EXPECT_FALSE(Physics::LoadLayerCollisions());
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(21, 9)) << "nothing changes";
+  }
+  EXPECT_FALSE(Physics::LoadLayerCollisions("missing.json"));
+  world.WriteAsset("physics.json", R"({"layerCollisions": [{"layer": "Pickup", "collidesOnlyWith": ["Player"]}]})");
+  ASSERT_TRUE(Physics::LoadLayerCollisions());
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(21, 8));
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(21, 9));
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(21, 21));
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(21, 0));
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 9)) << "other layers keep their pairs";
+  LayerMask::ResetLayerNames();
 }
 
 }  // namespace
