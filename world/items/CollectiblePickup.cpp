@@ -63,6 +63,7 @@ void CollectiblePickup::OnTriggerExit(engine::Collider* other) {
 }
 
 bool CollectiblePickup::Collect() {
+  if (taken_) return false;  // taken this frame; the object goes at its end
   PlayerService* items = ServiceLocator<PlayerService>::Get();
   if (!items) {
     engine::Debug::LogError("CollectiblePickup.Collect: there is no PlayerService (null reference)");
@@ -70,6 +71,7 @@ bool CollectiblePickup::Collect() {
   }
   const bool taken = items->AddItem(kind, count);
   if (taken) {
+    taken_ = true;
     engine::Debug::Log("pickup: " + gameObject()->name() + " taken (" + engine::EnumToString(kind) + " " +
                        std::to_string(count) + ")");
     PlaySoundsAndDestroy();
@@ -98,9 +100,14 @@ void CollectiblePickup::EnableCollecting() {
 }
 
 engine::Task<bool> CollectiblePickup::CollectThroughNotice() {
-  if (!noticeMode || !notice_) co_return false;
+  if (!noticeMode || !notice_ || taken_) co_return false;
+  engine::Ref<CollectiblePickup> self(this);
   const bool taken = co_await notice_->AddAndReportAsync();
-  if (taken) PlaySoundsAndDestroy();
+  CollectiblePickup* pickup = self.get();
+  if (taken && pickup && !pickup->taken_) {
+    pickup->taken_ = true;
+    pickup->PlaySoundsAndDestroy();
+  }
   co_return taken;
 }
 

@@ -70,6 +70,7 @@ class CollectiblePickup : public engine::MonoBehaviour, public ISpawnIdReceiver 
   void PlaySoundsAndDestroy();
 
   bool armed_ = false;
+  bool taken_ = false;
   engine::Ref<engine::Collider> trigger_;
   std::unique_ptr<NoticeBase> notice_;
 };

@@ -248,6 +248,13 @@ TEST_F(CollectibleTest, TheTouchingPlayerTakesItAndItGoes) {
   EXPECT_EQ(GameObject::Find("Collectible"), nullptr);
 }
 
+TEST_F(CollectibleTest, ATakenPickupIsNotOfferedAgainBeforeItGoes) {
+  CollectiblePickup* p = Make(ItemKind::Grenade, 2);
+  EXPECT_TRUE(p->Collect());
+  EXPECT_FALSE(p->Collect());  // the object goes at the end of the frame
+  EXPECT_EQ(services.log.Count("add Grenade 2"), 1);
+}
+
 TEST_F(CollectibleTest, ARefusedPickupStaysSilently) {
   services.items.accept = false;
   CollectiblePickup* p = Make(ItemKind::Grenade, 2);
