@@ -7,9 +7,15 @@
 #include "characters/combat/DamageReceiverHub.h"
 #include "characters/combat/HealthDamageReceiver.h"
 #include "characters/combat/MeleeHitZone.h"
+#include "characters/combat/TargetDetector.h"
+#include "characters/projectiles/DistanceLimitedProjectile.h"
+#include "characters/projectiles/ProjectileImpact.h"
+#include "characters/projectiles/WeaponModel.h"
 #include "characters/player/CharacterAnimatorBase.h"
 #include "characters/player/CompanionCharacterAnimator.h"
 #include "characters/player/HeroCharacterAnimator.h"
+#include "characters/player/IdLookup.h"
+#include "characters/player/ThrowTrajectory.h"
 #include "characters/vitals/CharacterStats.h"
 #include "characters/vitals/LevelledVitals.h"
 #include "engine/core/TypeRegistry.h"
@@ -28,6 +34,12 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<HealthDamageReceiver>("HealthDamageReceiver");
   TypeRegistry::Register<DamageReceiverHub>("DamageReceiverHub");
   TypeRegistry::Register<MeleeHitZone>("MeleeHitZone");
+  TypeRegistry::Register<TargetDetector>("TargetDetector");
+  TypeRegistry::Register<DistanceLimitedProjectile>("DistanceLimitedProjectile");
+  TypeRegistry::Register<ProjectileImpact>("ProjectileImpact");
+  TypeRegistry::Register<WeaponModel>("WeaponModel");
+  TypeRegistry::Register<IdLookup>("IdLookup");
+  TypeRegistry::Register<ThrowTrajectory>("ThrowTrajectory");
   TypeRegistry::Register<CharacterAnimatorBase>("CharacterAnimatorBase");
   TypeRegistry::Register<HeroCharacterAnimator>("HeroCharacterAnimator");
   TypeRegistry::Register<CompanionCharacterAnimator>("CompanionCharacterAnimator");

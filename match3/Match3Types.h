@@ -5,9 +5,11 @@
 #include "core/PositionalCueService.h"
 #include "core/ServiceLocator.h"
 #include "engine/core/TypeRegistry.h"
+#include "match3/Match3Game.h"
 #include "match3/Match3GlyphView.h"
 #include "match3/Match3LevelSettings.h"
 #include "match3/Match3MessageSpawner.h"
+#include "match3/Match3Screen.h"
 #include "match3/Match3SettingsManager.h"
 
 namespace game {
@@ -17,6 +19,13 @@ inline void RegisterMatch3Types() {
   engine::TypeRegistry::Register<Match3SettingsManager>("Match3SettingsManager");
   engine::TypeRegistry::Register<Match3LevelSettings>("Match3LevelSettings");
   engine::TypeRegistry::Register<Match3GlyphView>("Match3GlyphView");
+  engine::TypeRegistry::Register<Match3ProgressPanel>("Match3ProgressPanel");
+  engine::TypeRegistry::Register<Match3GameHud>("Match3GameHud");
+  engine::TypeRegistry::Register<Match3Game>("Match3Game");
+  engine::TypeRegistry::Register<Match3Counter>("Match3Counter");
+  engine::TypeRegistry::Register<Match3TextHolder>("Match3TextHolder");
+  engine::TypeRegistry::Register<Match3FocusTarget>("Match3FocusTarget");
+  engine::TypeRegistry::Register<Match3Screen>("Match3Screen");
   ServiceLocator<PositionalCueService>::SetSource(&Match3MessageSpawner::Instance);
   GameServices::Install(GameServiceId::PositionalCues,
                         [] { return static_cast<IGameService*>(Match3MessageSpawner::Instance()); });

@@ -27,13 +27,16 @@
 #include "ui/LocalizationManager.h"
 #include "ui/TextNoticePanel.h"
 #include "ui/UiPanelBootstrap.h"
+#include "ui/HudBars.h"
 #include "ui/InfiniteScrollView.h"
+#include "ui/InventoryUi.h"
 #include "ui/InfoOverlayMenu.h"
 #include "ui/LeaderboardScreen.h"
 #include "ui/ProgressStatsView.h"
 #include "ui/SmallMenuParts.h"
 #include "ui/SmallScreens.h"
 #include "ui/TimedNoticeLabel.h"
+#include "ui/UiEffects.h"
 #include "ui/UiPanelManager.h"
 #include "ui/UiPanelsConfig.h"
 #include "ui/UiToggleButton.h"
@@ -70,6 +73,21 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<ItemSlotView>("ItemSlotView");
     engine::TypeRegistry::Register<ItemContainerView>("ItemContainerView");
     engine::TypeRegistry::Register<IdSwitchedPanelSet>("IdSwitchedPanelSet");
+    engine::TypeRegistry::Register<CanvasGroupSequenceFader>("CanvasGroupSequenceFader");
+    engine::TypeRegistry::Register<DelayedUiActivator>("DelayedUiActivator");
+    engine::TypeRegistry::Register<AddressableSpriteView>("AddressableSpriteView");
+    engine::TypeRegistry::Register<AddressableSpriteButton>("AddressableSpriteButton");
+    engine::TypeRegistry::Register<ProgressRatioView>("ProgressRatioView");
+    engine::TypeRegistry::Register<ActiveStateRelay>("ActiveStateRelay");
+    engine::TypeRegistry::Register<NumberBadge>("NumberBadge");
+    engine::TypeRegistry::Register<ValueBarFill>("ValueBarFill");
+    engine::TypeRegistry::Register<ItemSlotIcon>("ItemSlotIcon");
+    engine::TypeRegistry::Register<InventorySlotList>("InventorySlotList");
+    engine::TypeRegistry::Register<InventorySlotWidget>("InventorySlotWidget");
+    engine::TypeRegistry::Register<InventoryPanel>("InventoryPanel");
+    engine::TypeRegistry::Register<EntityBarBase>("EntityBarBase");
+    engine::TypeRegistry::Register<EntityInfoCard>("EntityInfoCard");
+    engine::TypeRegistry::Register<WorldAnchoredLabel>("WorldAnchoredLabel");
     engine::TypeRegistry::Register<UiPanelManager>("UiPanelManager");
     engine::TypeRegistry::Register<UiPanelBootstrap>("UiPanelBootstrap");
     engine::TypeRegistry::Register<TextNoticePanel>("TextNoticePanel");

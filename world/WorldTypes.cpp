@@ -15,6 +15,9 @@
 #include "world/objects/ExplodingDoor.h"
 #include "world/objects/FireDoorController.h"
 #include "world/objects/QuestDoorController.h"
+#include "world/objects/FaceCameraBillboard.h"
+#include "world/objects/Flicker.h"
+#include "world/objects/LevelMovers.h"
 #include "world/objects/RandomRecipientPicker.h"
 #include "world/triggers/DeathEventReporter.h"
 #include "world/triggers/ItemCollectedTrigger.h"
@@ -49,6 +52,12 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<ItemCollectedTrigger>("ItemCollectedTrigger");
   TypeRegistry::Register<QuestCounterSignal>("QuestCounterSignal");
   TypeRegistry::Register<TutorialTrigger>("TutorialTrigger");
+  TypeRegistry::Register<DialogEndRemover>("DialogEndRemover");
+  TypeRegistry::Register<AutoScrollMover>("AutoScrollMover");
+  TypeRegistry::Register<LinearMover>("LinearMover");
+  TypeRegistry::Register<FlickeringLight>("FlickeringLight");
+  TypeRegistry::Register<FlickeringRenderer>("FlickeringRenderer");
+  TypeRegistry::Register<FaceCameraBillboard>("FaceCameraBillboard");
 }
 
 }  // namespace game

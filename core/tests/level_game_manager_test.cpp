@@ -168,11 +168,15 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   const int unknownInputTypes = 3;                   // swipes, holder, action logger
   const int unknownPanelTypes = 1;                   // panel bootstrap
   const int unknownInventoryTypes = 1 + 3 + 7 + 1;  // row set, rows, slots, inventory
-  const int unknownPlayerTypes = 7;                  // vitals, animator, sounds, combat, controller, door sensor, exit
+  // vitals, animator, sounds, combat, controller, detector, weapon lookup, throw aim, three cooldown views,
+  // door sensor, exit
+  const int unknownPlayerTypes = 5 + 6 + 2;
+  const int unknownWeaponTypes = 3;                  // the player's three weapon models
   const int unknownRoadTypes = 6 + 2;                // the key's display, sounds, item, data, id, pickup; the hatch's sounds, door
   const int unknownQuestTypes = 1 + 2 + 2;           // journal panel; two tutorial triggers; the gate's sounds, door
   EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownInputTypes + unknownPanelTypes + unknownInventoryTypes +
-                                                            unknownPlayerTypes + unknownRoadTypes + unknownQuestTypes);
+                                                            unknownPlayerTypes + unknownWeaponTypes + unknownRoadTypes +
+                                                            unknownQuestTypes);
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'InputActionsHolder' on 'Input'"));
 }
 

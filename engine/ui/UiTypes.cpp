@@ -9,6 +9,7 @@
 #include "engine/ui/TextMeshPro.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UiParticleEffect.h"
 
 namespace engine {
 
@@ -26,6 +27,7 @@ void RegisterUiTypes() {
   TypeRegistry::Register<TextMeshPro>("TextMeshPro");
   TypeRegistry::Register<Sprite>("Sprite");
   TypeRegistry::Register<ScrollRect>("ScrollRect");
+  TypeRegistry::Register<UiParticleEffect>("UiParticleEffect");
 }
 
 }  // namespace engine
