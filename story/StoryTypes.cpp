@@ -13,7 +13,11 @@
 #include "story/InGameMessagesManager.h"
 #include "story/LevelConditionalSwitch.h"
 #include "story/OneTimeHints.h"
+#include "story/QuestDefinition.h"
 #include "story/QuestDirector.h"
+#include "story/QuestJournalEntry.h"
+#include "story/QuestJournalPanel.h"
+#include "story/QuestsOnLevelsSettings.h"
 #include "story/TextLibraryHub.h"
 #include "story/CutsceneVolumeDucker.h"
 #include "story/VideoSubtitleScreen.h"
@@ -40,6 +44,13 @@ void RegisterStoryTypes() {
   engine::TypeRegistry::Register<LevelConditionalSwitch>("LevelConditionalSwitch");
   engine::TypeRegistry::Register<ProgressEventsMonitorSettings>("ProgressEventsMonitorSettings");
   engine::TypeRegistry::Register<ObjectInteractionsEventsMonitorSettings>("ObjectInteractionsEventsMonitorSettings");
+  engine::TypeRegistry::Register<OtherEventsMonitorSettings>("OtherEventsMonitorSettings");
+  engine::TypeRegistry::Register<CombatEventsMonitorSettings>("CombatEventsMonitorSettings");
+  engine::TypeRegistry::Register<TeamEventsMonitorSettings>("TeamEventsMonitorSettings");
+  engine::TypeRegistry::Register<QuestDefinition>("QuestDefinition");
+  engine::TypeRegistry::Register<QuestsOnLevelsSettings>("QuestsOnLevelsSettings");
+  engine::TypeRegistry::Register<QuestJournalPanel>("QuestJournalPanel");
+  engine::TypeRegistry::Register<QuestJournalEntry>("QuestJournalEntry");
 
   // Installed at every call.
   ServiceLocator<QuestJournalService>::SetSource(&QuestDirector::Instance);

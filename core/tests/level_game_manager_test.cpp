@@ -163,8 +163,8 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   EXPECT_EQ(m->startCollider()->name(), "PlayerStart");
   ASSERT_NE(m->monstersRoot(), nullptr);
   ASSERT_NE(m->spawnRoot(), nullptr);
-  // The input holder's, the panel bootstrap's, the inventory's, the player's, the key's and the hatch's
-  // components belong to later libraries, unknown to this test program.
+  // The input holder's, the panel bootstrap's, the inventory's, the player's, the key's, the hatch's, the quest
+  // journal's, the two tutorial zones' and the exit gate's components belong to later libraries, unknown here.
   const int unknownInputTypes = 3;                   // swipes, holder, action logger
   const int unknownPanelTypes = 1;                   // panel bootstrap
   const int unknownInventoryTypes = 1 + 3 + 7 + 1;  // row set, rows, slots, inventory
@@ -173,8 +173,10 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   const int unknownPlayerTypes = 5 + 6 + 2;
   const int unknownWeaponTypes = 3;                  // the player's three weapon models
   const int unknownRoadTypes = 6 + 2;                // the key's display, sounds, item, data, id, pickup; the hatch's sounds, door
+  const int unknownQuestTypes = 1 + 2 + 2;           // journal panel; two tutorial triggers; the gate's sounds, door
   EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownInputTypes + unknownPanelTypes + unknownInventoryTypes +
-                                                            unknownPlayerTypes + unknownWeaponTypes + unknownRoadTypes);
+                                                            unknownPlayerTypes + unknownWeaponTypes + unknownRoadTypes +
+                                                            unknownQuestTypes);
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'InputActionsHolder' on 'Input'"));
 }
 

@@ -82,7 +82,7 @@ TEST_F(StoryServicesTest, KeyedLinesFirstEntryWinsAndAreFormattedWithTheirArgume
   hub->Initialize();
   auto* progress = hub->Get<ProgressTextLibrary>();
   ASSERT_NE(progress, nullptr);
-  EXPECT_EQ(hub->Get<HealthTextLibrary>(), nullptr);
+  EXPECT_EQ(hub->GetLibrary(std::type_index(typeid(TextLibrary))), nullptr);  // a kind never registered
   progress->Show(1);
   progress->Show(0, "4");
   progress->Show(9);
