@@ -7,6 +7,7 @@
 #include "characters/combat/DamageReceiverHub.h"
 #include "characters/combat/HealthDamageReceiver.h"
 #include "characters/combat/MeleeHitZone.h"
+#include "characters/combat/TargetDetector.h"
 #include "characters/player/CharacterAnimatorBase.h"
 #include "characters/player/CompanionCharacterAnimator.h"
 #include "characters/player/HeroCharacterAnimator.h"
@@ -28,6 +29,7 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<HealthDamageReceiver>("HealthDamageReceiver");
   TypeRegistry::Register<DamageReceiverHub>("DamageReceiverHub");
   TypeRegistry::Register<MeleeHitZone>("MeleeHitZone");
+  TypeRegistry::Register<TargetDetector>("TargetDetector");
   TypeRegistry::Register<CharacterAnimatorBase>("CharacterAnimatorBase");
   TypeRegistry::Register<HeroCharacterAnimator>("HeroCharacterAnimator");
   TypeRegistry::Register<CompanionCharacterAnimator>("CompanionCharacterAnimator");

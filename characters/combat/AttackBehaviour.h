@@ -50,6 +50,9 @@ class AttackBehaviour : public IAttackBehaviour {
   AttackBehaviour(IAttackAnimator* animator, IAttackListener* listener, const AttackDefinition* settings,
                   ICooldown* cooldownComponent);
   ~AttackBehaviour() override = default;
+  // Lets go of what the behaviour made (a shot spawner's pool); the owner calls it before it drops
+  // or replaces the behaviour.
+  virtual void Dispose() {}
 
   bool IsReady() const;
   // Takes p % of the attack interval off the cooldown, from the interval each time (not compounded).

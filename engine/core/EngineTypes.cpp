@@ -28,6 +28,7 @@ void RegisterEngineTypes() {
     RegisterCinemachineTypes();
     RegisterPathfindingTypes();
     RegisterSteamTypes();
+    RegisterBehaviorTypes();
     return true;
   }();
   (void)once;

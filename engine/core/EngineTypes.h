@@ -17,5 +17,6 @@ void RegisterAnalyticsTypes();
 void RegisterCinemachineTypes();
 void RegisterPathfindingTypes();
 void RegisterSteamTypes();
+void RegisterBehaviorTypes();
 
 }  // namespace engine
