@@ -38,12 +38,14 @@
 #include "ui/UiToggleButton.h"
 #include "ui/ModalPopups.h"
 #include "ui/PanelWidgets.h"
+#include "ui/WorldValueBar.h"
 
 namespace game {
 
 void RegisterUiTypes() {
   static const bool once = [] {
     engine::TypeRegistry::Register<UiPanelsConfig>("UiPanelsConfig");
+    engine::TypeRegistry::Register<WorldValueBar>("WorldValueBar");
     engine::TypeRegistry::Register<InfiniteScrollView>("InfiniteScrollView");
     engine::TypeRegistry::Register<LoopScrollCell>("LoopScrollCell");
     engine::TypeRegistry::Register<LeaderboardScreen>("LeaderboardScreen");
