@@ -16,6 +16,9 @@
 #include "characters/combat/HealthDamageReceiver.h"
 #include "characters/combat/MeleeHitZone.h"
 #include "characters/combat/TargetDetector.h"
+#include "characters/projectiles/DistanceLimitedProjectile.h"
+#include "characters/projectiles/ProjectileImpact.h"
+#include "characters/projectiles/WeaponModel.h"
 #include "characters/player/CharacterAnimatorBase.h"
 #include "characters/player/CompanionCharacterAnimator.h"
 #include "characters/player/HeroCharacterAnimator.h"
@@ -38,6 +41,9 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<DamageReceiverHub>("DamageReceiverHub");
   TypeRegistry::Register<MeleeHitZone>("MeleeHitZone");
   TypeRegistry::Register<TargetDetector>("TargetDetector");
+  TypeRegistry::Register<DistanceLimitedProjectile>("DistanceLimitedProjectile");
+  TypeRegistry::Register<ProjectileImpact>("ProjectileImpact");
+  TypeRegistry::Register<WeaponModel>("WeaponModel");
   TypeRegistry::Register<CharacterAnimatorBase>("CharacterAnimatorBase");
   TypeRegistry::Register<HeroCharacterAnimator>("HeroCharacterAnimator");
   TypeRegistry::Register<CompanionCharacterAnimator>("CompanionCharacterAnimator");

@@ -35,7 +35,15 @@ void CharacterBase::Start() {
   StartScanning();
 }
 
-void CharacterBase::OnDestroy() { DisposeAttackBehaviour(); }
+void CharacterBase::OnDestroy() {
+  DisposeAttackBehaviour();
+  retired_.clear();
+}
+
+void CharacterBase::FireSingleShot() {
+  retired_.clear();
+  PerformAttack();
+}
 
 void CharacterBase::StartScanning() {
   TargetDetector* d = detector_.get();
@@ -44,6 +52,7 @@ void CharacterBase::StartScanning() {
 }
 
 void CharacterBase::ScanTargets() {
+  retired_.clear();
   TargetDetector::VisibleTargets visible =
       TargetDetector::GetVisibleTargets(detector_.get(), transform(), TargetMask());
   engine::GameObject* first = visible.Next();
@@ -91,7 +100,7 @@ int CharacterBase::TargetMask() const { return engine::LayerMask::GetMask(target
 
 void CharacterBase::DisposeAttackBehaviour() {
   if (!attackBehaviour_) return;
-  std::unique_ptr<AttackBehaviour> old = std::move(attackBehaviour_);
+  std::unique_ptr<AttackBehaviour>& old = retired_.emplace_back(std::move(attackBehaviour_));
   old->Dispose();
 }
 

@@ -76,7 +76,7 @@ class CharacterBase : public engine::MonoBehaviour,
   void OnDamaged(engine::GameObject* source, const DamageInfo& hit) override;
 
   // IShotAttack: one attack at once, as the scan's attack does.
-  void FireSingleShot() override { PerformAttack(); }
+  void FireSingleShot() override;
   void SetAttackFlags(bool) override {}
 
   // Replaces the attack behaviour with a new one; the old one is disposed first.
@@ -102,6 +102,9 @@ class CharacterBase : public engine::MonoBehaviour,
   void DisposeAttackBehaviour();
 
   std::unique_ptr<AttackBehaviour> attackBehaviour_;
+  // Replaced behaviours, disposed at once and freed at the next top-level call: a weapon may be
+  // replaced from inside its own shot (its last shot uses the item up).
+  std::vector<std::unique_ptr<AttackBehaviour>> retired_;
   engine::Ref<TargetDetector> detector_;
   engine::Ref<engine::GameObject> target_;
   engine::Ref<LevelledVitals> vitals_;

@@ -395,6 +395,7 @@ void PhysicsWorld::Integrate(float dt) {
       rb->velocity_ = v;
       rb->angularVelocity_ = w;
       newPos = rb->hasMovePosition_ ? rb->movePosition_ : pos + v * dt;
+      if (rb->collisionDetectionMode_ != CollisionDetectionMode::Discrete) newPos = SweepMotion(rb, pos, newPos);
       if (rb->hasMoveRotation_) {
         newRot = rb->moveRotation_;
       } else if (!IsZero(w)) {
@@ -409,17 +410,48 @@ void PhysicsWorld::Integrate(float dt) {
   }
 }
 
-void PhysicsWorld::Detect(std::vector<Found>& found) {
-  if (bodyProxiesStale_) {
-    bodyProxies_.clear();
-    for (size_t i = 0; i < proxies_.size(); ++i) {
-      const Proxy& p = proxies_[i];
-      if (p.collider && p.body && p.place != Proxy::Place::None)
-        bodyProxies_.emplace_back(p.body->bodyIndex_, static_cast<int>(i));
-    }
-    std::sort(bodyProxies_.begin(), bodyProxies_.end());
-    bodyProxiesStale_ = false;
+void PhysicsWorld::RefreshBodyProxies() {
+  if (!bodyProxiesStale_) return;
+  bodyProxies_.clear();
+  for (size_t i = 0; i < proxies_.size(); ++i) {
+    const Proxy& p = proxies_[i];
+    if (p.collider && p.body && p.place != Proxy::Place::None)
+      bodyProxies_.emplace_back(p.body->bodyIndex_, static_cast<int>(i));
   }
+  std::sort(bodyProxies_.begin(), bodyProxies_.end());
+  bodyProxiesStale_ = false;
+}
+
+Vector3 PhysicsWorld::SweepMotion(const Rigidbody* rb, const Vector3& from, const Vector3& to) {
+  const Vector3 motion = to - from;
+  const float length = motion.magnitude();
+  if (!(length > kContactOffset)) return to;  // the contact offset already covers it
+  const Vector3 dir = motion / length;
+  RefreshBodyProxies();
+  float best = length;
+  auto range = std::equal_range(bodyProxies_.begin(), bodyProxies_.end(), std::pair<int, int>(rb->bodyIndex_, -1),
+                                [](const std::pair<int, int>& x, const std::pair<int, int>& y) { return x.first < y.first; });
+  for (auto it = range.first; it != range.second; ++it) {
+    const Proxy& p = proxies_[it->second];
+    if (p.collider->isTrigger_ || !p.shape.rounded()) continue;
+    const int layer = p.collider->gameObject()->layer();
+    const Vector3 mn = Vector3::Min(p.min, p.min + motion), mx = Vector3::Max(p.max, p.max + motion);
+    ForEachInBox(mn, mx, [&](Proxy& q) {
+      if (q.body == rb || q.collider->isTrigger_) return;
+      if (!LayersCollide(layer, q.collider->gameObject()->layer())) return;
+      SweepHit hit;
+      bool startOverlap = false;
+      // Colliders already touched at the start are the discrete contacts' business.
+      if (Sweep(p.shape, dir, best, q.shape, hit, startOverlap) && hit.distance < best) best = hit.distance;
+    });
+  }
+  if (best >= length) return to;
+  // Stop within the contact offset, so that this step's contacts find the collider.
+  return from + dir * std::max(0.f, best - kContactOffset * 0.5f);
+}
+
+void PhysicsWorld::Detect(std::vector<Found>& found) {
+  RefreshBodyProxies();
   const Vector3 off(kContactOffset, kContactOffset, kContactOffset);
   for (const auto& [bodyIndex, pi] : bodyProxies_) {
     const Vector3 mn = proxies_[pi].min - off, mx = proxies_[pi].max + off;

@@ -120,6 +120,10 @@ class PhysicsWorld {
   bool LayersCollide(int l1, int l2) const { return !((ignoreLayers[l1] >> l2) & 1u); }
 
   void Integrate(float dt);
+  void RefreshBodyProxies();
+  // The end of a continuous body's motion: short of the first collider its round colliders would
+  // meet on the way, else `to`.
+  Vector3 SweepMotion(const Rigidbody* rb, const Vector3& from, const Vector3& to);
   void Detect(std::vector<Found>& found);
   void Resolve(const std::vector<Found>& found);
   void UpdatePairs(const std::vector<Found>& found);

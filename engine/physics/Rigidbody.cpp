@@ -196,6 +196,7 @@ void Rigidbody::Serialize(Archive& a) {
   a("useGravity", useGravity_);
   a("isKinematic", isKinematic_);
   a("constraints", constraints_);
+  a("collisionDetectionMode", collisionDetectionMode_);
 }
 
 void Rigidbody::OnValidate() {

@@ -38,6 +38,12 @@ constexpr RigidbodyConstraints& operator&=(RigidbodyConstraints& a, RigidbodyCon
 // VelocityChange (m/s), Acceleration (m/s², over the step). Values as the engine's.
 enum class ForceMode { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration = 5 };
 
+// How contacts are found. Discrete tests the poses after each step, so a fast body may pass a thin
+// collider between two steps; the continuous modes sweep the body's round colliders (spheres and
+// capsules) along the step's motion and stop it at the first contact, whose collision message is
+// then raised there. Values as the engine's; the three continuous modes behave alike here.
+enum class CollisionDetectionMode : int { Discrete = 0, Continuous = 1, ContinuousDynamic = 2, ContinuousSpeculative = 3 };
+
 class Rigidbody final : public Component {
  public:
   ~Rigidbody() override;
@@ -61,6 +67,8 @@ class Rigidbody final : public Component {
   // or their transform, and push dynamic bodies.
   bool isKinematic() const { return isKinematic_; }
   void set_isKinematic(bool v) { isKinematic_ = v; }
+  CollisionDetectionMode collisionDetectionMode() const { return collisionDetectionMode_; }
+  void set_collisionDetectionMode(CollisionDetectionMode m) { collisionDetectionMode_ = m; }
   RigidbodyConstraints constraints() const { return constraints_; }
   void set_constraints(RigidbodyConstraints c) { constraints_ = c; }
   // Angular speed limit in rad/s (7 by default).
@@ -113,6 +121,7 @@ class Rigidbody final : public Component {
   bool useGravity_ = true;
   bool isKinematic_ = false;
   RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+  CollisionDetectionMode collisionDetectionMode_ = CollisionDetectionMode::Discrete;
   float maxAngularVelocity_ = 7.f;
   Vector3 inertiaTensor_;
   bool inertiaSet_ = false;
