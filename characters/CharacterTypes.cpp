@@ -5,6 +5,10 @@
 
 #include "characters/ai/AnimatorComponentLink.h"
 #include "characters/ai/CharacterHealthBinding.h"
+#include "characters/ai/ChasingMeleeMonster.h"
+#include "characters/ai/ChasingRangedMonster.h"
+#include "characters/ai/MeleeMonster.h"
+#include "characters/ai/RangedMonster.h"
 #include "characters/ai/FollowController.h"
 #include "characters/ai/LocomotionBlendSetter.h"
 #include "characters/ai/MonsterAnimator.h"
@@ -56,6 +60,10 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<AnimatorComponentLink>("AnimatorComponentLink");
   TypeRegistry::Register<LocomotionBlendSetter>("LocomotionBlendSetter");
   TypeRegistry::Register<SpawnedMonsterMarker>("SpawnedMonsterMarker");
+  TypeRegistry::Register<RangedMonster>("RangedMonster");
+  TypeRegistry::Register<MeleeMonster>("MeleeMonster");
+  TypeRegistry::Register<ChasingRangedMonster>("ChasingRangedMonster");
+  TypeRegistry::Register<ChasingMeleeMonster>("ChasingMeleeMonster");
 }
 
 }  // namespace game
