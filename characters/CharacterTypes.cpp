@@ -8,6 +8,7 @@
 #include "characters/ai/ChasingMeleeMonster.h"
 #include "characters/ai/ChasingRangedMonster.h"
 #include "characters/ai/MeleeMonster.h"
+#include "characters/ai/NPCBadSpawner.h"
 #include "characters/ai/RangedMonster.h"
 #include "characters/ai/FollowController.h"
 #include "characters/ai/LocomotionBlendSetter.h"
@@ -64,6 +65,7 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<MeleeMonster>("MeleeMonster");
   TypeRegistry::Register<ChasingRangedMonster>("ChasingRangedMonster");
   TypeRegistry::Register<ChasingMeleeMonster>("ChasingMeleeMonster");
+  TypeRegistry::Register<NPCBadSpawner>("NPCBadSpawner");
 }
 
 }  // namespace game
