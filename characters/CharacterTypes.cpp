@@ -27,6 +27,8 @@
 #include "characters/player/CharacterAnimatorBase.h"
 #include "characters/player/CompanionCharacterAnimator.h"
 #include "characters/player/HeroCharacterAnimator.h"
+#include "characters/player/IdLookup.h"
+#include "characters/player/ThrowTrajectory.h"
 #include "characters/vitals/CharacterStats.h"
 #include "characters/vitals/LevelledVitals.h"
 #include "engine/core/TypeRegistry.h"
@@ -49,6 +51,8 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<DistanceLimitedProjectile>("DistanceLimitedProjectile");
   TypeRegistry::Register<ProjectileImpact>("ProjectileImpact");
   TypeRegistry::Register<WeaponModel>("WeaponModel");
+  TypeRegistry::Register<IdLookup>("IdLookup");
+  TypeRegistry::Register<ThrowTrajectory>("ThrowTrajectory");
   TypeRegistry::Register<CharacterAnimatorBase>("CharacterAnimatorBase");
   TypeRegistry::Register<HeroCharacterAnimator>("HeroCharacterAnimator");
   TypeRegistry::Register<CompanionCharacterAnimator>("CompanionCharacterAnimator");

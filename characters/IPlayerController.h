@@ -30,6 +30,9 @@ class IPlayerController {
   // The run speed follows the vitals' animation multiplier.
   virtual void ApplySpeedMultiplier() = 0;
 
+  // Whether the player's input is bound and enabled (targets are attacked only then).
+  virtual bool IsInputEnabled() const { return true; }
+
   // Single-press actions of the player action map.
   virtual void Interact() = 0;          // "Interact"
   virtual void PlayActionA() = 0;       // "Dodge"

@@ -188,9 +188,10 @@ void PlayerController::JoinInventory() {
     engine::Debug::LogError("PlayerController.Start: PlayerService is missing; the player has no inventory");
     return;
   }
+  // Subscribed first: the starter and the restored weapon arrive as changes and equip the combat.
+  inventoryHandler_ = items->AddInventoryChangedHandler([this](const InventoryChange& c) { ForwardInventoryChange(c); });
   items->SetPlayer(this, {});
   items->Restore();
-  inventoryHandler_ = items->AddInventoryChangedHandler([this](const InventoryChange& c) { ForwardInventoryChange(c); });
   joinedInventory_ = true;
   if (auto* weapons = dynamic_cast<PlayerCombat*>(combat_)) weapons->ApplyAllUpgrades();
 }

@@ -52,7 +52,7 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   void FixedUpdate() override;
   // Drives the input binder's per-frame work.
   void Update() override;
-  bool IsInputEnabled() const;
+  bool IsInputEnabled() const override;
   void DisableInput();
   void OnCollisionEnter(const engine::Collision& collision) override;
 

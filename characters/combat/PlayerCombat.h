@@ -1,46 +1,135 @@
 #pragma once
-// The player's combat component, in its least form: it takes the weapon commands and the
-// inventory's changes and does nothing with them yet (no attack, no upgrades), so the player
-// starts and the input layer finds its weapon control.
+// The player's fighting component. Weapon items that enter the player's row with an amount become a
+// new weapon shot spawner over that weapon's model, counting its shots on the slot's own amount; a
+// spent weapon is used up, and the weapon the store puts in its place is equipped. The periodic scan
+// focuses the camera on what the player sees and shoots what is in reach while input is enabled.
+// Thrown attacks, skills and upgrades go through here too (skills and upgrades come later: their
+// operations do nothing yet).
 #include <functional>
-#include <map>
+#include <memory>
+#include <string>
 
 #include "characters/IPlayerCombat.h"
-#include "characters/IShotAttack.h"
-#include "engine/core/MonoBehaviour.h"
+#include "characters/combat/CharacterBase.h"
+#include "characters/projectiles/WeaponShotSpawner.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/render/ParticleSystem.h"
 #include "world/items/InventoryChange.h"
+
+namespace engine {
+class CapsuleCollider;
+}
 
 namespace game {
 
-class PlayerCombat : public engine::MonoBehaviour, public IPlayerCombat, public IShotAttack {
+class GameEvent;
+class GameManager;
+class IdLookup;
+class IPlayerController;
+class PlayerSounds;
+class ThrowTrajectory;
+struct UpgradeDefinition;
+
+class PlayerCombat : public CharacterBase, public IPlayerCombat {
  public:
-  int AddCommandHandled(std::function<void()> handler) override {
-    if (!handler) return 0;
-    handlers_[++nextId_] = std::move(handler);
-    return nextId_;
-  }
-  void RemoveCommandHandled(int id) override { handlers_.erase(id); }
-  void SetAttackDone(std::function<void()>) override {}
-  void ClearAttackDone() override {}
+  static constexpr double kFocusHoldSeconds = 1.5;  // the camera keeps the last seen target this long
+  static constexpr int kRemovedUpgradeLine = 19;
+
+  static void Reflect(engine::TypeBuilder<PlayerCombat>& t) { CharacterBase::Reflect(t); }
+
+  PlayerCombat();
+  ~PlayerCombat() override;
+
+  void Serialize(engine::Archive& a) override;
+  void OnDestroy() override;
+
+  // CharacterBase
+  int GetCharacterLayer() const override;
+  // Takes the weapon models, controller, sound set, three cooldowns and capsule, then writes the
+  // three target layers.
+  void OnInitialize() override;
+  // The camera focus and the throw trajectory; without either nothing is subscribed and no scan runs.
+  void OnStart() override;
+  void StartScanning() override;
+  std::unique_ptr<AttackBehaviour> CreateAttackBehaviour(IAttackAnimator* animator, IAttackListener* listener) override;
+  void OnTargetNotInReach(engine::GameObject* seen) override;
+  // Only while the controller takes input.
+  void OnTargetInReach(engine::GameObject* t) override;
+  // The thrown attack, then one grenade is used.
+  void Attack(const engine::Vector3& velocity, engine::Transform* origin) override;
+  void OnKilled(engine::GameObject* killer, const DamageInfo& hit) override;
+
+  // IPlayerCombat
+  int AddCommandHandled(std::function<void()> handler) override;
+  void RemoveCommandHandled(int id) override { commandHandled_.Remove(id); }
+  void HandleMessage(const InventoryChange& change) override;
+  WeaponShotSpawner* CurrentAttackBehaviour() const override;
+  void SetAttackDone(std::function<void()> callback) override;
+  void ClearAttackDone() override;
   void StartPlanting() override {}
-  void StopPlanting() override {}
+  void StopPlanting() override;
   void Push() override {}
-  void StartAim() override {}
-  void Aim(const engine::Vector2&) override {}
-  void CancelAim() override {}
-  void Throw() override {}
+  void StartAim() override;
+  void Aim(const engine::Vector2& value) override;
+  void CancelAim() override;
+  void Throw() override;
+  void OnTeamChanged(const ContainerChange&) override {}
+  // Nothing is applied yet.
+  void ApplyAllUpgrades() override {}
   void UseHealthDrain() override {}
+  void SetItemRemovedCallback(std::function<void(const InventoryChange&)> callback) override {
+    itemRemoved_ = std::move(callback);
+  }
+  void SetVitalsChangedCallback(std::function<void(LevelledVitals*)> callback) { vitalsChanged_ = std::move(callback); }
 
-  int TargetMask() const override { return 0; }
-  void FireSingleShot() override {}
-  void SetAttackFlags(bool) override {}
+  // Weapon kind 1, 2 or 9 with its amount selects attack kind 0, 1 or 2; then CommandHandled.
+  void HandleCommand(ItemKind kind, const std::shared_ptr<ItemAmount>& amount);
+  // A grenade change refreshes the throw availability at the dispatcher's next drain.
+  void OnThrowItemChanged(const InventoryChange& change);
+  void RefreshThrowAvailability();
+  void OnUpgradeAdded(const UpgradeDefinition&) {}
 
-  void ApplyAllUpgrades() {}
-  void HandleMessage(const InventoryChange&) {}
+  // The attack kind selected last (-1 before the first).
+  int attackKind() const { return attackKind_; }
+  double lastTargetTime() const { return lastTargetTime_; }
+
+  // Authored.
+  std::string targetLayerNames3[3] = {"Enemy", "TargetHighlight", "Door"};
+  std::string characterLayerName = "Projectile";
+  engine::Ref<engine::ParticleSystem> pushParticles;
+  engine::Ref<GameEvent> attackKindSelected;
+  engine::Ref<GameEvent> pushUnlocked;
+  engine::Ref<GameEvent> drainUpgraded;
+  engine::Ref<GameEvent> throwAvailability;
 
  private:
-  std::map<int, std::function<void()>> handlers_;
-  int nextId_ = 0;
+  void SelectAttackKind(int attackKind, const std::shared_ptr<ItemAmount>& amount, ItemKind runOutKind);
+  void WeaponRunOut(ItemKind kind, int remaining);
+  void SubscribeEvents();
+  void UnsubscribeEvents();
+  void OnPlayerStateChanged(int state);
+  void OnHealthChanged(float health);
+
+  engine::Ref<IdLookup> weaponSelector_;
+  IPlayerController* playerController_ = nullptr;  // a component of the same object
+  engine::Ref<engine::Component> playerControllerObject_;
+  engine::Ref<PlayerSounds> soundSet_;
+  engine::Ref<ICooldown> attackCooldown_, pushCooldown_, drainCooldown_;
+  engine::Ref<engine::CapsuleCollider> capsule_;
+  engine::Ref<GameManager> gameManager_;
+  engine::Ref<ThrowTrajectory> throwTrajectory_;
+  bool started_ = false;
+
+  double lastTargetTime_ = 0.0;
+  int attackKind_ = -1;
+  engine::Event<> commandHandled_;
+  std::function<void()> attackDone_;
+  std::function<void(const InventoryChange&)> itemRemoved_;
+  std::function<void(LevelledVitals*)> vitalsChanged_;
+  int stateHandler_ = 0, thrownHandler_ = 0, healthHandler_ = 0;
+  bool upgradeSubscribed_ = false;
 };
 
 }  // namespace game

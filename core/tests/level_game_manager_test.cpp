@@ -168,9 +168,11 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   const int unknownInputTypes = 3;                   // swipes, holder, action logger
   const int unknownPanelTypes = 1;                   // panel bootstrap
   const int unknownInventoryTypes = 1 + 3 + 7 + 1;  // row set, rows, slots, inventory
-  const int unknownPlayerTypes = 5;                  // vitals, animator, sounds, combat, controller
+  // vitals, animator, sounds, combat, controller, detector, weapon lookup, throw aim, three cooldown views
+  const int unknownPlayerTypes = 5 + 6;
+  const int unknownWeaponTypes = 3;                  // the player's three weapon models
   EXPECT_EQ(world_.log().Count(engine::LogType::Error),
-            unknownInputTypes + unknownPanelTypes + unknownInventoryTypes + unknownPlayerTypes);
+            unknownInputTypes + unknownPanelTypes + unknownInventoryTypes + unknownPlayerTypes + unknownWeaponTypes);
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'InputActionsHolder' on 'Input'"));
 }
 

@@ -14,6 +14,7 @@
 #include "characters/IPlayerCombat.h"
 #include "characters/IPlayerController.h"
 #include "characters/IShotAttack.h"
+#include "characters/doubles/PlayerCombatDouble.h"
 #include "core/ServiceLocator.h"
 #include "engine/core/Application.h"
 #include "engine/core/MonoBehaviour.h"
@@ -48,7 +49,7 @@ class RecordingPlayer : public engine::MonoBehaviour, public IPlayerController {
   engine::Vector3 facing;
 };
 
-class RecordingWeapon : public engine::MonoBehaviour, public IPlayerCombat, public IShotAttack {
+class RecordingWeapon : public doubles::PlayerCombatDouble, public IShotAttack {
  public:
   int AddCommandHandled(std::function<void()> h) override {
     if (!h) return 0;

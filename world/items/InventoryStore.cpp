@@ -318,9 +318,15 @@ std::optional<InventorySlotModel> InventoryStore::Remove(ItemKind kind, const IH
     for (auto& slot : c->slots()) {
       if (slot.kind() != kind) continue;
       const ItemKind used = slot.kind();
-      const ItemRecord record = ReplacementFor(*c, ItemKindAttributes::IsCategorized(used));
-      slot.SetItem(record.kind, std::make_shared<ItemAmount>(record.ToAmount()), true);
+      const bool categorized = ItemKindAttributes::IsCategorized(used);
+      const ItemRecord record = ReplacementFor(*c, categorized);
+      auto amount = std::make_shared<ItemAmount>(record.ToAmount());
+      slot.SetItem(record.kind, amount, true);
       RaiseChanged(InventoryChangeOp::Removed, used);
+      // The weapon put into the player's primary slot in the used one's place is reported as put
+      // in, with its amount, so that the player equips it.
+      if (categorized && IsExactlyPlayerRow(*c) && record.kind != ItemKind::None)
+        RaiseChanged(InventoryChangeOp::Added, record.kind, amount);
       return InventorySlotModel(used);
     }
     if (owner) break;

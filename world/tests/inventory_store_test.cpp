@@ -157,10 +157,14 @@ TEST(InventoryStoreTest, UsingThePrimaryWithAnEmptyReserveGivesTheStarterBack) {
   EXPECT_EQ(used->kind(), K::LockedPrimary);
   EXPECT_EQ(f.Slot(0, 0), K::StarterPrimary);
   EXPECT_EQ(*f.store->containers()[0]->slots()[0].amount(), ItemAmount(-1));
-  ASSERT_EQ(f.changes.size(), 1u);
+  // The removal, then the starter put in its place with the slot's own amount (the player equips it).
+  ASSERT_EQ(f.changes.size(), 2u);
   EXPECT_EQ(f.changes[0].op, InventoryChangeOp::Removed);
   EXPECT_EQ(f.changes[0].kind, K::LockedPrimary);
   EXPECT_FALSE(f.changes[0].amount);
+  EXPECT_EQ(f.changes[1].op, InventoryChangeOp::Added);
+  EXPECT_EQ(f.changes[1].kind, K::StarterPrimary);
+  EXPECT_EQ(f.changes[1].amount, f.store->containers()[0]->slots()[0].amount());
 }
 
 TEST(InventoryStoreTest, UsingAKeyRefillsFromTheReserveButKeepsTheReserveKind) {

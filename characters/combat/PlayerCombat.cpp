@@ -1,0 +1,264 @@
+#include "characters/combat/PlayerCombat.h"
+
+#include "characters/IPlayerController.h"
+#include "characters/player/IdLookup.h"
+#include "characters/player/ThrowTrajectory.h"
+#include "characters/vitals/LevelledVitals.h"
+#include "audio_fx/PlayerSounds.h"
+#include "core/EventsMonitorHub.h"
+#include "core/GameEvent.h"
+#include "core/GameEvents.h"
+#include "core/GameManager.h"
+#include "core/MainThreadDispatcher.h"
+#include "core/ServiceLocator.h"
+#include "core/TextLibraryKinds.h"
+#include "engine/core/Archive.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Time.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "input_camera/CameraTargetGroupFocus.h"
+#include "ui/IHudEntity.h"
+#include "world/items/PlayerService.h"
+
+namespace game {
+
+namespace {
+double Now() { return engine::Time::realtimeSinceStartupAsDouble(); }
+}  // namespace
+
+PlayerCombat::PlayerCombat() : lastTargetTime_(Now()) {}
+PlayerCombat::~PlayerCombat() = default;
+
+void PlayerCombat::Serialize(engine::Archive& a) {
+  a("targetLayerName0", targetLayerNames3[0]);
+  a("targetLayerName1", targetLayerNames3[1]);
+  a("targetLayerName2", targetLayerNames3[2]);
+  a("characterLayerName", characterLayerName);
+  a("pushParticles", pushParticles);
+  a("attackKindSelected", attackKindSelected);
+  a("pushUnlocked", pushUnlocked);
+  a("drainUpgraded", drainUpgraded);
+  a("throwAvailability", throwAvailability);
+}
+
+int PlayerCombat::GetCharacterLayer() const { return engine::LayerMask::NameToLayer(characterLayerName); }
+
+void PlayerCombat::OnInitialize() {
+  weaponSelector_ = GetComponentInChildren<IdLookup>();
+  playerController_ = GetComponent<IPlayerController>();
+  playerControllerObject_ = dynamic_cast<engine::Component*>(playerController_);
+  soundSet_ = GetComponent<PlayerSounds>();
+  const std::vector<ICooldown*> cooldowns = GetComponents<ICooldown>();
+  attackCooldown_ = cooldowns.size() > 0 ? cooldowns[0] : nullptr;
+  pushCooldown_ = cooldowns.size() > 1 ? cooldowns[1] : nullptr;
+  drainCooldown_ = cooldowns.size() > 2 ? cooldowns[2] : nullptr;
+  capsule_ = GetComponent<engine::CapsuleCollider>();
+  targetLayerNames.assign(std::begin(targetLayerNames3), std::end(targetLayerNames3));
+}
+
+void PlayerCombat::OnStart() {
+  gameManager_ = GameManager::Instance();
+  if (!gameManager_) {
+    engine::Debug::LogError("PlayerCombat.Start: there is no GameManager");
+    return;
+  }
+  throwTrajectory_ = GetComponent<ThrowTrajectory>();
+  if (!throwTrajectory_) {
+    engine::Debug::LogError("PlayerCombat.Start: the player has no ThrowTrajectory");
+    return;
+  }
+  SubscribeEvents();
+  if (LevelledVitals* v = Vitals()) {
+    v->HealthChanged.Remove(healthHandler_);
+    healthHandler_ = v->AddHealthChanged([this](float h) { OnHealthChanged(h); });
+  }
+  started_ = true;
+}
+
+void PlayerCombat::StartScanning() {
+  if (started_) CharacterBase::StartScanning();
+}
+
+void PlayerCombat::SubscribeEvents() {
+  UnsubscribeEvents();
+  if (playerController_) stateHandler_ = playerController_->AddStateChanged([this](int s) { OnPlayerStateChanged(s); });
+  if (ThrowTrajectory* t = throwTrajectory_.get())
+    thrownHandler_ = t->Thrown.Add([this](const engine::Vector3& v, engine::Transform* o) { Attack(v, o); });
+  GameEvents::UpgradePurchased.Add<&PlayerCombat::OnUpgradeAdded>(this);
+  upgradeSubscribed_ = true;
+}
+
+void PlayerCombat::UnsubscribeEvents() {
+  if (stateHandler_ && playerControllerObject_) playerController_->RemoveStateChanged(stateHandler_);
+  if (ThrowTrajectory* t = throwTrajectory_.get(); t && thrownHandler_) t->Thrown.Remove(thrownHandler_);
+  if (upgradeSubscribed_) GameEvents::UpgradePurchased.Remove<&PlayerCombat::OnUpgradeAdded>(this);
+  stateHandler_ = thrownHandler_ = 0;
+  upgradeSubscribed_ = false;
+}
+
+void PlayerCombat::OnDestroy() {
+  UnsubscribeEvents();
+  if (LevelledVitals* v = Vitals(); v && healthHandler_) v->HealthChanged.Remove(healthHandler_);
+  healthHandler_ = 0;
+  CharacterBase::OnDestroy();
+}
+
+std::unique_ptr<AttackBehaviour> PlayerCombat::CreateAttackBehaviour(IAttackAnimator* animator,
+                                                                     IAttackListener* listener) {
+  IdLookup* selector = weaponSelector_.get();
+  if (!selector) {
+    engine::Debug::LogError("PlayerCombat.CreateAttackBehaviour: the player has no weapon models (IdLookup)");
+    return nullptr;
+  }
+  auto spawner = std::make_unique<WeaponShotSpawner>(animator, listener, GetCharacterLayer(), TargetMask(),
+                                                     selector->Current(), attackCooldown_.get());
+  if (attackDone_) spawner->SetAttackDone(attackDone_);
+  if (playerController_ && playerControllerObject_) spawner->SetMuzzleIndex(playerController_->State());
+  return spawner;
+}
+
+WeaponShotSpawner* PlayerCombat::CurrentAttackBehaviour() const {
+  return dynamic_cast<WeaponShotSpawner*>(attackBehaviour());
+}
+
+int PlayerCombat::AddCommandHandled(std::function<void()> handler) {
+  if (!handler) return 0;
+  return commandHandled_.Add(std::move(handler));
+}
+
+void PlayerCombat::SetAttackDone(std::function<void()> callback) {
+  // Kept for the weapons equipped later too.
+  attackDone_ = std::move(callback);
+  if (AttackBehaviour* b = attackBehaviour()) b->SetAttackDone(attackDone_);
+}
+
+void PlayerCombat::ClearAttackDone() {
+  attackDone_ = nullptr;
+  if (AttackBehaviour* b = attackBehaviour()) b->SetAttackDone(nullptr);
+}
+
+void PlayerCombat::HandleMessage(const InventoryChange& change) {
+  if (change.op != InventoryChangeOp::Removed) {
+    // Additions without an amount (a member row's first empty slot, the player's second slot)
+    // leave the weapon as it is.
+    if (change.amount) HandleCommand(change.kind, change.amount);
+  } else {
+    if (itemRemoved_) itemRemoved_(change);
+    if (change.kind == ItemKind::UpgradePrimary) {
+      EventsMonitorHub* hub = ServiceLocator<EventsMonitorHub>::Get();
+      if (TextLibrary* library = hub ? hub->Get<InteractionTextLibrary>() : nullptr) library->Show(kRemovedUpgradeLine);
+    }
+  }
+  OnThrowItemChanged(change);
+}
+
+void PlayerCombat::HandleCommand(ItemKind kind, const std::shared_ptr<ItemAmount>& amount) {
+  switch (kind) {
+    case ItemKind::StarterPrimary: SelectAttackKind(0, amount, ItemKind::None); break;
+    case ItemKind::UpgradePrimary: SelectAttackKind(1, amount, ItemKind::UpgradePrimary); break;
+    case ItemKind::LockedPrimary: SelectAttackKind(2, amount, ItemKind::LockedPrimary); break;
+    default: return;  // only the weapon kinds carry a slot category
+  }
+  commandHandled_.Invoke();
+}
+
+void PlayerCombat::SelectAttackKind(int attackKind, const std::shared_ptr<ItemAmount>& amount, ItemKind runOutKind) {
+  IdLookup* selector = weaponSelector_.get();
+  if (!selector) {
+    engine::Debug::LogError("PlayerCombat.SelectAttackKind: the player has no weapon models (IdLookup)");
+    return;
+  }
+  selector->Select(attackKind);
+  if (playerController_ && playerControllerObject_) playerController_->SetWeaponType(attackKind);
+  if (GameEvent* e = attackKindSelected.get()) e->Raise(attackKind);
+  attackKind_ = attackKind;
+  engine::Debug::Log("player: attack kind " + std::to_string(attackKind) + " equipped");
+  RebuildAttackBehaviour();
+  WeaponShotSpawner* spawner = CurrentAttackBehaviour();
+  if (!spawner) return;
+  PooledShotSpawner::AmmoCallback callback;
+  if (runOutKind != ItemKind::None) {
+    engine::Ref<PlayerCombat> self = this;
+    callback = [self, runOutKind](int remaining) {
+      if (PlayerCombat* c = self.get()) c->WeaponRunOut(runOutKind, remaining);
+    };
+  }
+  spawner->SetAmmo(amount, std::move(callback));
+}
+
+void PlayerCombat::WeaponRunOut(ItemKind kind, int remaining) {
+  if (remaining != 0) return;
+  PlayerService* items = ServiceLocator<PlayerService>::Get();
+  if (!items) {
+    engine::Debug::LogError("PlayerCombat: a spent weapon cannot be put away: PlayerService is missing");
+    return;
+  }
+  // The store puts the next weapon into the primary slot and reports it; HandleMessage equips it.
+  items->UseItem(kind, dynamic_cast<IHudEntity*>(playerController_));
+}
+
+void PlayerCombat::OnTargetNotInReach(engine::GameObject* seen) {
+  GameManager* gm = gameManager_.get();
+  CameraTargetGroupFocus* focus = gm ? gm->cameraFocus() : nullptr;
+  if (seen) {
+    lastTargetTime_ = Now();
+    if (focus) focus->Focus(seen->transform());
+    GameEvents::PlayerTargetAcquired.Raise(seen);
+    return;
+  }
+  if (Now() >= lastTargetTime_ + kFocusHoldSeconds && focus) focus->Focus(nullptr);
+}
+
+void PlayerCombat::OnTargetInReach(engine::GameObject* t) {
+  if (playerController_ && playerControllerObject_ && playerController_->IsInputEnabled())
+    CharacterBase::OnTargetInReach(t);
+}
+
+void PlayerCombat::Attack(const engine::Vector3& velocity, engine::Transform* origin) {
+  CharacterBase::Attack(velocity, origin);
+  if (PlayerService* items = ServiceLocator<PlayerService>::Get()) items->UseItem(ItemKind::Grenade);
+}
+
+void PlayerCombat::OnKilled(engine::GameObject* killer, const DamageInfo& hit) { CharacterBase::OnKilled(killer, hit); }
+
+void PlayerCombat::OnPlayerStateChanged(int state) {
+  if (WeaponShotSpawner* s = CurrentAttackBehaviour()) s->SetMuzzleIndex(state);
+}
+
+void PlayerCombat::OnHealthChanged(float) {
+  if (vitalsChanged_) vitalsChanged_(Vitals());
+}
+
+void PlayerCombat::StopPlanting() {
+  if (PlayerSounds* s = soundSet_.get()) s->StopPlantingMine();
+}
+
+void PlayerCombat::StartAim() {
+  if (ThrowTrajectory* t = throwTrajectory_.get()) t->Show();
+}
+void PlayerCombat::Aim(const engine::Vector2& value) {
+  if (ThrowTrajectory* t = throwTrajectory_.get()) t->SetAim(value);
+}
+void PlayerCombat::CancelAim() {
+  if (ThrowTrajectory* t = throwTrajectory_.get()) t->Hide();
+}
+void PlayerCombat::Throw() {
+  if (ThrowTrajectory* t = throwTrajectory_.get()) t->Release();
+}
+
+void PlayerCombat::OnThrowItemChanged(const InventoryChange& change) {
+  if (change.kind != ItemKind::Grenade) return;
+  engine::Ref<PlayerCombat> self = this;
+  MainThreadDispatcher::Enqueue([self] {
+    if (PlayerCombat* c = self.get()) c->RefreshThrowAvailability();
+  });
+}
+
+void PlayerCombat::RefreshThrowAvailability() {
+  PlayerService* items = ServiceLocator<PlayerService>::Get();
+  if (GameEvent* e = throwAvailability.get()) e->Raise(items && items->CanThrow());
+}
+
+}  // namespace game
