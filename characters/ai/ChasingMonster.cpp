@@ -104,6 +104,7 @@ void ChasingMonster::ChaseOrReturn(engine::Transform* destination) {
     return;
   }
   if (destination == f->startMarker()) {
+    if (chaseTarget) engine::Debug::Log("monster: " + name() + " heads home");
     chaseTarget = nullptr;
     if (GameManager* manager = GameManager::Instance()) manager->RemoveTeamMember(id);
     f->ReturnToStart();
@@ -112,6 +113,7 @@ void ChasingMonster::ChaseOrReturn(engine::Transform* destination) {
 
 void ChasingMonster::SetTarget(engine::Transform* target) {
   chaseTarget = target;
+  if (target) engine::Debug::Log("monster: " + name() + " chases " + target->gameObject()->name());
   if (IMonsterAnimator* a = animator.get()) {
     a->PlayAlert();
     a->SetLocomotionMode(0);

@@ -141,6 +141,7 @@ void FollowController::OnKilled(int attackType, engine::Object* killer) {
   if (GameManager* manager = GameManager::Instance()) manager->RemoveTeamMember(gameObject()->GetInstanceID());
   else engine::Debug::LogError("FollowController.OnKilled on '" + name() + "': no level GameManager");
   KillableCharacter::OnKilled(attackType, killer);
+  engine::Debug::Log("monster: " + name() + " died");
   GameEvents::CharacterDied.Raise();
   GameEvents::CharacterDeathReported.Raise();
   if (IMovementAgent* m = mover_.get()) {
