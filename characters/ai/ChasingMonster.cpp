@@ -1,5 +1,7 @@
 #include "characters/ai/ChasingMonster.h"
 
+#include <cmath>
+
 #include "core/CharacterRegistry.h"
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
@@ -133,8 +135,10 @@ void ChasingMonster::TurnTowardsTarget() {
   const engine::Vector3 direction = target->position() - t->position();
   if (direction.sqrMagnitude() < 1e-8f) return;
   // Not flattened: the monster pitches toward targets above or below it.
-  t->set_rotation(engine::Quaternion::Slerp(t->rotation(), engine::Quaternion::LookRotation(direction),
-                                            kTurnRate * engine::Time::deltaTime()));
+  const engine::Quaternion current = t->rotation();
+  const engine::Quaternion wanted = engine::Quaternion::LookRotation(direction);
+  if (std::fabs(engine::Quaternion::Dot(current, wanted)) > 0.999999f) return;  // already facing it
+  t->set_rotation(engine::Quaternion::Slerp(current, wanted, kTurnRate * engine::Time::deltaTime()));
 }
 
 void ChasingMonster::LateUpdate() {
@@ -191,6 +195,9 @@ void ChasingMonster::ReturnHome() {
 
 void ChasingMonster::LockTarget(engine::Transform* target) {
   targetLocked = true;
+  // A forced chase is a chase: the monster joins the engaged list like one that saw its target.
+  if (target && IsOnTargetLayer(target->gameObject()))
+    if (GameManager* manager = GameManager::Instance()) manager->AddTeamMember(gameObject()->GetInstanceID());
   SetTarget(target);
 }
 

@@ -8,6 +8,7 @@
 #include "core/GameEvents.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Debug.h"
+#include "engine/pathfinding/AstarPath.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace game::character_test {
@@ -244,6 +245,45 @@ TEST_F(FollowTest, WalkAndIdleFollowTheAgentWhileAlive) {
   world.Frames(2);
   EXPECT_FALSE(animator->GetBool(moving));
   (void)states;
+}
+
+TEST_F(FollowTest, AMonsterGoesRoundAWallAndTakesTheShortWayOnceTheWallGoesAndNavigationChanges) {
+  auto* astar = world.Spawn("A*")->AddComponent<engine::AstarPath>();
+  engine::NavGraph* grid = astar->data().AddGraph("Grid Graph");
+  grid->settings.width = grid->settings.depth = 24;
+  GameObject* wall = world.Spawn("Wall");
+  wall->transform()->set_position({0.f, 1.f, 3.f});
+  wall->AddComponent<engine::BoxCollider>()->set_size({0.5f, 2.f, 18.f});  // to the grid's far edge; open below z = -6
+  Monster m = Prepare();
+  m.go->transform()->set_position({-4.f, 0.f, 3.f});
+  m.follow->followEnabled = true;
+  m.agent->maxSpeed = 4.f;
+  m.go->SetActive(true);
+  world.Frames(1);
+  GameObject* target = world.Spawn("Target");
+  target->transform()->set_position({4.f, 0.f, 3.f});
+  m.follow->FollowTarget(target->transform());
+  m.follow->StopPatrol();
+
+  const auto walk = [&](float& minZ) {
+    minZ = 100.f;
+    for (int i = 0; i < 900 && !m.agent->reachedDestination(); ++i) {
+      world.Frames(1);
+      minZ = std::min(minZ, m.go->transform()->position().z);
+    }
+  };
+  float minZ = 0.f;
+  walk(minZ);
+  ASSERT_TRUE(m.agent->reachedDestination());
+  EXPECT_LT(minZ, -6.f);  // round the end of the wall
+
+  m.agent->Teleport({-4.f, 0.f, 3.f});
+  engine::Object::DestroyImmediate(wall);
+  GameEvents::NavigationChanged.Raise();  // the level manager rescans
+  EXPECT_EQ(grid->blockedCount(), 0);
+  walk(minZ);
+  ASSERT_TRUE(m.agent->reachedDestination());
+  EXPECT_GT(minZ, 2.f);  // straight across
 }
 
 class HealthBindingTest : public MonsterTest {

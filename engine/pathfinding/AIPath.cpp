@@ -139,7 +139,8 @@ void AIPath::Move(float dt) {
   here.z += dir.z * step;
   t->set_position(here);
   velocity_ = dir * (step / dt);
-  if (rotationSpeed > 0.f)
+  const Vector3 facing = t->forward();
+  if (rotationSpeed > 0.f && facing.x * dir.x + facing.z * dir.z < 0.99995f)
     t->set_rotation(Quaternion::RotateTowards(t->rotation(), Quaternion::LookRotation(dir), rotationSpeed * dt));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Archive.h"
 #include "engine/core/Debug.h"
@@ -63,12 +64,39 @@ int NavGraph::blockedCount() const {
 }
 
 bool NavGraph::LineClear(const Vector3& a, const Vector3& b) const {
-  const float dx = b.x - a.x, dz = b.z - a.z;
-  const float length = std::sqrt(dx * dx + dz * dz);
-  const int steps = std::max(1, static_cast<int>(std::ceil(length / (settings.nodeSize * 0.25f))));
-  for (int i = 0; i <= steps; ++i) {
-    const float t = static_cast<float>(i) / steps;
-    if (!IsWalkable(NodeAt({a.x + dx * t, a.y, a.z + dz * t}))) return false;
+  // Every cell the segment passes through, in order (a grid walk, no sampling gaps).
+  const GridGraphSettings& s = settings;
+  const float ox = s.center.x - s.width * 0.5f * s.nodeSize, oz = s.center.z - s.depth * 0.5f * s.nodeSize;
+  const float ax = (a.x - ox) / s.nodeSize, az = (a.z - oz) / s.nodeSize;
+  const float bx = (b.x - ox) / s.nodeSize, bz = (b.z - oz) / s.nodeSize;
+  int x = static_cast<int>(std::floor(ax)), z = static_cast<int>(std::floor(az));
+  const int x1 = static_cast<int>(std::floor(bx)), z1 = static_cast<int>(std::floor(bz));
+  const auto free = [&](int cx, int cz) {
+    return cx >= 0 && cz >= 0 && cx < s.width && cz < s.depth && walkable_[static_cast<size_t>(cz) * s.width + cx];
+  };
+  if (!free(x, z)) return false;
+  const float dx = bx - ax, dz = bz - az;
+  const int stepX = dx > 0 ? 1 : -1, stepZ = dz > 0 ? 1 : -1;
+  const float inf = std::numeric_limits<float>::infinity();
+  const float deltaX = dx != 0.f ? std::fabs(1.f / dx) : inf, deltaZ = dz != 0.f ? std::fabs(1.f / dz) : inf;
+  float tMaxX = dx != 0.f ? ((stepX > 0 ? (x + 1 - ax) : (ax - x)) * deltaX) : inf;
+  float tMaxZ = dz != 0.f ? ((stepZ > 0 ? (z + 1 - az) : (az - z)) * deltaZ) : inf;
+  for (int guard = 0; (x != x1 || z != z1) && guard < s.width + s.depth + 2; ++guard) {
+    if (std::fabs(tMaxX - tMaxZ) < 1e-6f) {
+      // Through a corner: both side cells must be free too (no squeezing past a diagonal gap).
+      if (!free(x + stepX, z) || !free(x, z + stepZ)) return false;
+      x += stepX;
+      z += stepZ;
+      tMaxX += deltaX;
+      tMaxZ += deltaZ;
+    } else if (tMaxX < tMaxZ) {
+      x += stepX;
+      tMaxX += deltaX;
+    } else {
+      z += stepZ;
+      tMaxZ += deltaZ;
+    }
+    if (!free(x, z)) return false;
   }
   return true;
 }
@@ -84,8 +112,8 @@ void NavGraph::Scan() {
   const Vector3 half{halfW + s.agentRadius, (high - low) * 0.5f, halfD + s.agentRadius};
   for (Collider* c : Physics::OverlapBox(middle, half, Quaternion::identity(), s.obstacleLayers,
                                          QueryTriggerInteraction::Ignore)) {
-    const Rigidbody* body = c->FindAttachedRigidbody();
-    if (body && !body->isKinematic()) continue;  // moving bodies are not part of the level's layout
+    // Colliders on bodies (characters, crates, projectiles) move: only static ones make the layout.
+    if (c->FindAttachedRigidbody()) continue;
     const Bounds b = c->bounds();
     if (b.max().y <= low || b.min().y >= high) continue;
     const Vector3 mn = b.min(), mx = b.max();
@@ -164,11 +192,13 @@ bool PathSearch::Find(const NavGraph& graph, const Vector3& start, const Vector3
 
   const GridGraphSettings& s = graph.settings;
   const int w = s.width, d = s.depth;
-  const Vector3 goalPos = goalNode >= 0 ? graph.NodePosition(goalNode) : end;
+  const int goal = goalNode >= 0 ? goalNode : startNode;
+  const int gx = goal % w, gz = goal / w;
+  const float ns = s.nodeSize;
+  // Octile distance in whole nodes.
   const auto heuristic = [&](int n) {
-    const Vector3 p = graph.NodePosition(n);
-    const float dx = std::fabs(p.x - goalPos.x), dz = std::fabs(p.z - goalPos.z);
-    return (std::max(dx, dz) + 0.41421356f * std::min(dx, dz));
+    const int dx = std::abs(n % w - gx), dz = std::abs(n / w - gz);
+    return ns * (static_cast<float>(std::max(dx, dz)) + 0.41421356f * static_cast<float>(std::min(dx, dz)));
   };
   const auto later = [](const std::pair<float, int32_t>& a, const std::pair<float, int32_t>& b) {
     return a.first > b.first;

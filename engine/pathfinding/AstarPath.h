@@ -16,8 +16,8 @@ namespace engine {
 class AIPath;
 class Archive;
 
-// A grid of square nodes on the horizontal plane at center.y. A node is blocked when a static,
-// solid collider on the obstacle layers reaches into the band from climbHeight to agentHeight above
+// A grid of square nodes on the horizontal plane at center.y. A node is blocked when a static (no
+// Rigidbody), solid collider on the obstacle layers reaches into the band from climbHeight to agentHeight above
 // the plane within agentRadius of the node; lower colliders (floors, steps) are walked over.
 struct GridGraphSettings {
   std::string name = "Grid Graph";

@@ -46,17 +46,21 @@ TEST(PathSearchTest, TheScanBlocksSolidStaticCollidersOnly) {
   EXPECT_FALSE(level.graph->IsWalkable(level.graph->NodeAt({0.f, 0.f, 0.f})));
   EXPECT_TRUE(level.graph->IsWalkable(level.graph->NodeAt({0.f, 0.f, -9.5f})));
 
-  // A floor under the band, a trigger, a moving body and a collider on an ignored layer block nothing.
+  // A floor under the band, a trigger, bodies and a collider on an ignored layer block nothing.
   GameObject* floor = world.Spawn("Floor");
   floor->transform()->set_position({0.f, -0.5f, 0.f});
   floor->AddComponent<BoxCollider>()->set_size({40.f, 1.f, 40.f});
   GameObject* zone = world.Spawn("Zone");
   zone->transform()->set_position({5.f, 1.f, 5.f});
   zone->AddComponent<BoxCollider>()->set_isTrigger(true);
-  GameObject* crate = world.Spawn("Crate");
+  GameObject* crate = world.Spawn("Crate");  // a body, kinematic or not, is no part of the layout
   crate->transform()->set_position({-5.f, 1.f, 5.f});
   crate->AddComponent<BoxCollider>();
   crate->AddComponent<Rigidbody>();
+  GameObject* guard = world.Spawn("Guard");
+  guard->transform()->set_position({-5.f, 1.f, -5.f});
+  guard->AddComponent<BoxCollider>();
+  guard->AddComponent<Rigidbody>()->set_isKinematic(true);
   GameObject* ghost = world.Spawn("Ghost");
   ghost->set_layer(5);
   ghost->transform()->set_position({5.f, 1.f, -5.f});
