@@ -189,7 +189,7 @@ void BM_ChasingMonsters200(benchmark::State& state) {
     {
       test::TestWorld world;
       Level level(world, true);
-      world.Frames(600);  // scans under way, first paths found and walked
+      world.Frames(1800);  // one whole loop of the player (25 s) and more: the ground is known
       Measure(600, withUs, withAllocs);
       engaged = level.manager->TeamSize();
       errors = world.log().Contains(LogType::Error, "");

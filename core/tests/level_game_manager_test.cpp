@@ -171,8 +171,12 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   // vitals, animator, sounds, combat, controller, detector, weapon lookup, throw aim, three cooldown views
   const int unknownPlayerTypes = 5 + 6;
   const int unknownWeaponTypes = 3;                  // the player's three weapon models
-  EXPECT_EQ(world_.log().Count(engine::LogType::Error),
-            unknownInputTypes + unknownPanelTypes + unknownInventoryTypes + unknownPlayerTypes + unknownWeaponTypes);
+  // the monster's vitals, mover, damage receiver, detector, animator link, follow controller and combat,
+  // and the level's monster spawn (its scene context)
+  const int unknownMonsterTypes = 7 + 1;
+  EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownInputTypes + unknownPanelTypes + unknownInventoryTypes +
+                                                            unknownPlayerTypes + unknownWeaponTypes + unknownMonsterTypes);
+  EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'FollowController' on 'Grunt'"));
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'InputActionsHolder' on 'Input'"));
 }
 
