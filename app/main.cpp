@@ -11,6 +11,7 @@
 #include "app/PlayOptions.h"
 #include "app/Transcript.h"
 #include "core/GameManager.h"
+#include "persistence/AppBootstrap.h"
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RuntimeInitialize.h"
@@ -78,7 +79,9 @@ int main(int argc, char** argv) {
   if (input.empty() && demo) input = app::DefaultInputScript();
   if (!input.empty()) app::PlayInputScript(*transcript, input);
   if (level > 0) {
-    app::Boot(*transcript, level + app::kFirstLevel - 1);
+    // The progress service starts with the level's first frame, before the level's characters (on the
+    // menu's road it is up long before); characters scale to the player's level at their start.
+    app::Boot(*transcript, level + app::kFirstLevel - 1, {}, [] { game::AppBootstrap::Instance(); });
     app::RunUntil(*transcript, total, consent);
   } else if (!scene.empty()) {
     if (options.sceneIndex) app::Boot(*transcript, *options.sceneIndex);
