@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "characters/combat/Cooldown.h"
+#include "characters/combat/HealthDamageReceiver.h"
+#include "characters/combat/TargetDetector.h"
+#include "characters/doubles/CombatantDouble.h"
+#include "core/GameServices.h"
+#include "core/TargetRegistryService.h"
 #include "characters/combat/PlayerCombat.h"
 #include "characters/doubles/PlayerControllerDouble.h"
 #include "characters/player/IdLookup.h"
@@ -144,7 +149,7 @@ class PlayerCombatTest : public CharacterTest {
     CharacterTest::TearDown();
   }
 
-  void BuildPlayer(bool withTrajectory = true) {
+  void BuildPlayer(bool withTrajectory = true, bool withDetector = false) {
     player = world.Spawn("Player");
     player->set_layer(engine::LayerMask::NameToLayer("Player"));
     for (int id = 0; id < 3; ++id) {
@@ -163,6 +168,7 @@ class PlayerCombatTest : public CharacterTest {
       w->attack = shot;
     }
     lookup = player->AddComponent<IdLookup>();
+    if (withDetector) player->AddComponent<TargetDetector>();
     Vitals(player, Stats(100.f, 5.f));
     controller = player->AddComponent<FakeController>();
     if (withTrajectory) player->AddComponent<ThrowTrajectory>();
@@ -343,6 +349,27 @@ TEST_F(PlayerCombatTest, TheStateNumberSelectsTheWeaponsMuzzle) {
   combat->ClearAttackDone();
   Shoot();
   EXPECT_EQ(done, 1);
+}
+
+TEST_F(PlayerCombatTest, TheScanShootsAMonsterInReachWithPooledBulletsThatDamageIt) {
+  BuildPlayer(true, true);
+  Put(K::StarterPrimary, -1);
+  GameObject* monster = world.Spawn("Monster");
+  monster->set_layer(engine::LayerMask::NameToLayer("Enemy"));
+  monster->transform()->set_position(engine::Vector3(0.f, 0.f, 5.f));
+  monster->AddComponent<engine::CapsuleCollider>();
+  LevelledVitals* health = Vitals(monster, Stats(100.f));
+  monster->AddComponent<HealthDamageReceiver>();
+  auto* registry = dynamic_cast<TargetRegistryService*>(GameServices::Get(GameServiceId::TargetRegistry));
+  registry->Register(monster, monster->AddComponent<doubles::CombatantDouble>());
+  for (WeaponModel* w : player->GetComponentsInChildren<WeaponModel>()) {
+    w->transform()->set_localPosition(engine::Vector3(0.f, 0.f, 0.7f));
+    const_cast<AttackDefinitionVariant*>(w->AttackAsset())->MaxDistance = 20.f;
+  }
+  Put(K::StarterPrimary, -1);  // the bullets' new reach
+  world.Seconds(1.5f);
+  EXPECT_EQ(combat->target(), monster);
+  EXPECT_LT(health->CurrentHealth(), 100.f);
 }
 
 TEST_F(PlayerCombatTest, TheWeaponLookupSelectsTheFirstModelWithTheIdInChildOrder) {
