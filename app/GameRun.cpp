@@ -81,8 +81,9 @@ void PlayInputScript(Transcript& t, const std::string& path) {
 
 std::string DefaultInputScript() { return engine::Application::assetsPath() + "/input/demo.input"; }
 
-void Boot(Transcript& t, int firstScene, const std::string& firstName) {
+void Boot(Transcript& t, int firstScene, const std::string& firstName, const std::function<void()>& beforeScene) {
   engine::RuntimeInitialize::RunBeforeFirstScene();
+  if (beforeScene) beforeScene();
   const engine::Scene s = firstName.empty() ? engine::SceneManager::LoadSceneNow(firstScene)
                                             : engine::SceneManager::LoadSceneNow(firstName);
   engine::RuntimeInitialize::RunAfterFirstScene();

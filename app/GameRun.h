@@ -1,6 +1,7 @@
 #pragma once
 // The game's start-up and the default run, shared by `play` and the benchmarks: what runs here is
 // what a player's run does.
+#include <functional>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -32,7 +33,9 @@ void PlayInputScript(Transcript& t, const std::string& path);
 std::string DefaultInputScript();
 // Application load: the load hooks around the first scene, as the engine runs them (a name, when
 // given, wins over the build index).
-void Boot(Transcript& t, int firstScene, const std::string& firstName = {});
+// `beforeScene` runs once the runtime is initialised, just before the first scene loads.
+void Boot(Transcript& t, int firstScene, const std::string& firstName = {},
+          const std::function<void()>& beforeScene = {});
 // Runs until `frames` frames have passed or the application quits; the player answers the
 // analytics question whenever it is open.
 void RunUntil(Transcript& t, int frames, bool consent);

@@ -12,6 +12,7 @@
 #include "app/Transcript.h"
 #include "core/GameManager.h"
 #include "persistence/AnalyticsService.h"
+#include "persistence/AppBootstrap.h"
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RuntimeInitialize.h"
@@ -82,7 +83,9 @@ int main(int argc, char** argv) {
   // times count from the level's start) unless a script is given, which plays from the start.
   if (!input.empty()) app::PlayInputScript(*transcript, input);
   if (level > 0) {
-    app::Boot(*transcript, level + app::kFirstLevel - 1);
+    // The progress service starts with the level's first frame, before the level's characters (on the
+    // menu's road it is up long before); characters scale to the player's level at their start.
+    app::Boot(*transcript, level + app::kFirstLevel - 1, {}, [] { game::AppBootstrap::Instance(); });
     app::RunUntil(*transcript, total, consent);
   } else if (!scene.empty()) {
     if (options.sceneIndex) app::Boot(*transcript, *options.sceneIndex);

@@ -3,6 +3,19 @@
 #include "characters/PlayerController.h"
 #include "characters/combat/PlayerCombat.h"
 
+#include "characters/ai/AnimatorComponentLink.h"
+#include "characters/ai/CharacterHealthBinding.h"
+#include "characters/ai/ChasingMeleeMonster.h"
+#include "characters/ai/ChasingRangedMonster.h"
+#include "characters/ai/MeleeMonster.h"
+#include "characters/ai/NPCBadSpawner.h"
+#include "characters/ai/RangedMonster.h"
+#include "characters/ai/FollowController.h"
+#include "characters/ai/LocomotionBlendSetter.h"
+#include "characters/ai/MonsterAnimator.h"
+#include "characters/ai/PathfindingMover.h"
+#include "characters/ai/SpawnedMonsterMarker.h"
+#include "characters/ai/StateTriggerAnimator.h"
 #include "characters/combat/AttackDefinition.h"
 #include "characters/combat/DamageReceiverHub.h"
 #include "characters/combat/HealthDamageReceiver.h"
@@ -43,6 +56,20 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<CharacterAnimatorBase>("CharacterAnimatorBase");
   TypeRegistry::Register<HeroCharacterAnimator>("HeroCharacterAnimator");
   TypeRegistry::Register<CompanionCharacterAnimator>("CompanionCharacterAnimator");
+  // Monsters and their movement.
+  TypeRegistry::Register<PathfindingMover>("PathfindingMover");
+  TypeRegistry::Register<FollowController>("FollowController");
+  TypeRegistry::Register<CharacterHealthBinding>("CharacterHealthBinding");
+  TypeRegistry::Register<MonsterAnimator>("MonsterAnimator");
+  TypeRegistry::Register<StateTriggerAnimator>("StateTriggerAnimator");
+  TypeRegistry::Register<AnimatorComponentLink>("AnimatorComponentLink");
+  TypeRegistry::Register<LocomotionBlendSetter>("LocomotionBlendSetter");
+  TypeRegistry::Register<SpawnedMonsterMarker>("SpawnedMonsterMarker");
+  TypeRegistry::Register<RangedMonster>("RangedMonster");
+  TypeRegistry::Register<MeleeMonster>("MeleeMonster");
+  TypeRegistry::Register<ChasingRangedMonster>("ChasingRangedMonster");
+  TypeRegistry::Register<ChasingMeleeMonster>("ChasingMeleeMonster");
+  TypeRegistry::Register<NPCBadSpawner>("NPCBadSpawner");
 }
 
 }  // namespace game

@@ -149,6 +149,7 @@ engine::Task<> GameManager::CheckMonstersCleared() {
   GameManager* alive = self.get();
   if (cleared && alive && !alive->monstersClearedRaised_) {
     alive->monstersClearedRaised_ = true;
+    engine::Debug::Log("level: monsters cleared");
     GameEvents::MonstersCleared.Raise();
     IGameService* service = GameServices::Get(GameServiceId::EventsMonitor);
     if (auto* hub = dynamic_cast<EventsMonitorHub*>(service)) {

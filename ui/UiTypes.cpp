@@ -52,12 +52,14 @@
 #include "ui/MainMenuScreen.h"
 #include "ui/SubMenuScreen.h"
 #include "ui/LevelCompleteScreen.h"
+#include "ui/WorldValueBar.h"
 
 namespace game {
 
 void RegisterUiTypes() {
   static const bool once = [] {
     engine::TypeRegistry::Register<UiPanelsConfig>("UiPanelsConfig");
+    engine::TypeRegistry::Register<WorldValueBar>("WorldValueBar");
     engine::TypeRegistry::Register<InfiniteScrollView>("InfiniteScrollView");
     engine::TypeRegistry::Register<LoopScrollCell>("LoopScrollCell");
     engine::TypeRegistry::Register<LeaderboardScreen>("LeaderboardScreen");

@@ -7,6 +7,8 @@ class IAttackAnimator {
  public:
   virtual ~IAttackAnimator() = default;
   virtual void PlayAttack() = 0;
+  // The death animation; characters whose death is animated elsewhere play nothing here.
+  virtual void PlayDeath() {}
 };
 
 // Told the attack type of each attack.

@@ -174,9 +174,13 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   const int unknownWeaponTypes = 3;                  // the player's three weapon models
   const int unknownRoadTypes = 6 + 2;                // the key's display, sounds, item, data, id, pickup; the hatch's sounds, door
   const int unknownQuestTypes = 1 + 2 + 2;           // journal panel; two tutorial triggers; the gate's sounds, door
+  // the monster's vitals, mover, damage receiver, detector, animator link, follow controller and combat,
+  // and the level's monster spawn (its scene context)
+  const int unknownMonsterTypes = 7 + 1;
   EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownInputTypes + unknownPanelTypes + unknownInventoryTypes +
                                                             unknownPlayerTypes + unknownWeaponTypes + unknownRoadTypes +
-                                                            unknownQuestTypes);
+                                                            unknownQuestTypes + unknownMonsterTypes);
+  EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'FollowController' on 'Grunt'"));
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'InputActionsHolder' on 'Input'"));
 }
 

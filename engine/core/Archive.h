@@ -124,6 +124,14 @@ class Archive {
     return *this;
   }
 
+  // A field that older files stored under another name: written under `name`, read from `name`,
+  // else from `olderName`.
+  template <class T>
+  Archive& operator()(std::string_view name, T& value, std::string_view olderName) {
+    if (reading() && !Has(name) && Has(olderName)) return (*this)(olderName, value);
+    return (*this)(name, value);
+  }
+
   // Value conversions, public so that collection and custom types can reuse them.
   template <class T>
   void WriteValue(Json& j, const T& v);

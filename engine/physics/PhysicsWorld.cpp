@@ -150,7 +150,8 @@ void PhysicsWorld::Unplace(Proxy& p, int index) {
             *pos = v.back();
             v.pop_back();
           }
-          if (v.empty()) cells_.erase(it);
+          // An emptied cell is kept with its capacity: bodies walking back and forth over the same
+          // ground then move between cells without allocating.
         }
   }
   p.place = Proxy::Place::None;
