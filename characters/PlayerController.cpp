@@ -1,5 +1,9 @@
 #include "characters/PlayerController.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
+
 #include "audio_fx/PlayerSounds.h"
 #include "characters/IPlayerCombat.h"
 #include "characters/combat/PlayerCombat.h"
@@ -212,7 +216,10 @@ void PlayerController::ForwardInventoryChange(const InventoryChange& change) {
 void PlayerController::SetState(int newState) {
   if (newState == state_ || isDead) return;
   state_ = newState;
-  engine::Debug::Log("player: " + std::string(StateName(state_)));
+  const engine::Vector3 at = transform()->position();
+  auto shown = [](float v) { return std::round(v * 100.f) / 100.f + 0.f; };  // no "-0.00"
+  engine::Debug::Log(fmt::format("player: {} at ({:.2f}, {:.2f}, {:.2f})", StateName(state_), shown(at.x),
+                                 shown(at.y), shown(at.z)));
   stateChanged_.Invoke(state_);
   PlayStateAnimation();
   if (surfaceTracker_) surfaceTracker_->OnStateChanged();

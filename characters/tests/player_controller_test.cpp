@@ -1,5 +1,8 @@
 // The player under scripted calls: states and their animations, deaths, the knockback, the
 // heartbeat, freezes, level-info notices, and the inventory hookup for the player's life.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,8 +13,10 @@
 #include "core/GameEvents.h"
 #include "core/ServiceLocator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/core/Application.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "world/doubles/PlayerServiceDouble.h"
@@ -49,14 +54,14 @@ class PlayerControllerTest : public CharacterTest {
     CharacterTest::SetUp();
     RecordingItems::instance = &items;
     ServiceLocator<PlayerService>::SetSource(&RecordingItems::Get);
+    // The hero's authored controller, with its states, triggers and root motion.
+    const std::filesystem::path authored = std::filesystem::path(engine::Application::assetsPath()) / "characters/Hero.asset";
+    std::ifstream in(authored, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty()) << authored;
     world.UseTempAssets();
-    std::string parameters;
-    for (const auto& m : engine::EnumMembers<S>())
-      parameters += std::string(parameters.empty() ? "" : ", ") + R"({"name": ")" + std::string(m.name) +
-                    R"(", "type": "Trigger"})";
-    parameters += R"(, {"name": "Speed", "type": "Float"})";
-    world.WriteAsset("anim/Hero.asset", R"({"type": "AnimatorController", "fields": {"parameters": [)" + parameters + R"(]}})");
-    controller = dynamic_cast<engine::AnimatorController*>(engine::AssetDatabase::Load("anim/Hero.asset"));
+    world.WriteAsset("characters/Hero.asset", text);
+    controller = dynamic_cast<engine::AnimatorController*>(engine::AssetDatabase::Load("characters/Hero.asset"));
     ASSERT_NE(controller, nullptr);
   }
   void TearDown() override {
@@ -70,9 +75,11 @@ class PlayerControllerTest : public CharacterTest {
     GameObject* go = world.Spawn("Player");
     go->set_tag("Player");
     go->set_layer(engine::LayerMask::NameToLayer("Player"));
-    go->AddComponent<engine::Animator>()->set_runtimeAnimatorController(controller);
+    auto* animator = go->AddComponent<engine::Animator>();
+    animator->set_runtimeAnimatorController(controller);
+    animator->set_applyRootMotion(true);
     go->AddComponent<engine::CapsuleCollider>();
-    go->AddComponent<engine::Rigidbody>();
+    go->AddComponent<engine::Rigidbody>()->set_useGravity(false);
     Vitals(go, Stats(100.f));
     hero = go->AddComponent<HeroCharacterAnimator>();
     sounds = go->AddComponent<PlayerSounds>();
@@ -101,6 +108,43 @@ TEST_F(PlayerControllerTest, RunsAndStopsAndIgnoresTheSameStateTwice) {
   p->RemoveStateChanged(id);
   p->StartRunning();
   EXPECT_EQ(heard, (std::vector<int>{2, 4}));
+}
+
+TEST_F(PlayerControllerTest, TheRunAnimationCarriesThePlayerAtItsSpeedMultiplierUntilAWallStopsIt) {
+  PlayerController* p = Player();
+  GameObject* wall = world.Spawn("Wall");
+  wall->set_layer(engine::LayerMask::NameToLayer("Wall"));
+  wall->transform()->set_position({0, 0, 12.5f});  // its near face at z = 12
+  wall->AddComponent<engine::BoxCollider>()->set_size({6, 6, 1});
+  auto z = [p] { return p->transform()->position().z; };
+
+  world.Seconds(0.5f);
+  EXPECT_NEAR(z(), 0.f, 1e-4f) << "standing still";
+  p->StartRunning();
+  world.Seconds(0.1f);  // the run state is entered
+  float before = z();
+  world.Seconds(0.5f);
+  const float plain = z() - before;
+  EXPECT_NEAR(plain, 0.5f * 3.5f, 0.08f);
+
+  p->Vitals()->IncreaseAnimationMultiplierPercent(100);
+  p->ApplySpeedMultiplier();
+  before = z();
+  world.Seconds(0.5f);
+  EXPECT_NEAR(z() - before, 2.f * plain, 0.08f) << "the hero's speed float doubles the run";
+
+  p->StopRunning();
+  world.Seconds(0.1f);
+  before = z();
+  world.Seconds(0.5f);
+  EXPECT_NEAR(z() - before, 0.f, 1e-4f) << "the idle state holds the body";
+
+  p->StartRunning();
+  world.Seconds(2.f);
+  EXPECT_EQ(p->State(), PlayerController::kStanding) << "the head-on contact with the wall stopped the run";
+  EXPECT_NEAR(z(), 11.5f, 0.05f) << "the capsule rests against the wall";
+  world.Seconds(0.5f);
+  EXPECT_NEAR(z(), 11.5f, 0.05f);
 }
 
 TEST_F(PlayerControllerTest, HeavyWeaponVariants) {
