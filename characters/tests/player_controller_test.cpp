@@ -8,6 +8,7 @@
 
 #include "audio_fx/PlayerSounds.h"
 #include "characters/PlayerController.h"
+#include "characters/doubles/CombatantDouble.h"
 #include "characters/player/HeroCharacterAnimator.h"
 #include "characters/tests/characters_fixture.h"
 #include "core/GameEvents.h"
@@ -33,6 +34,7 @@ class RecordingItems : public doubles::PlayerServiceDouble {
   void ReleasePlayer(IHudEntity* p) override {
     if (p == player) player = nullptr;
   }
+  void Initialize(const ServiceArgs&) override { ++initializes; }
   void Restore() override { ++restores; }
   int AddInventoryChangedHandler(ChangeHandler h) override {
     handler = std::move(h);
@@ -46,6 +48,7 @@ class RecordingItems : public doubles::PlayerServiceDouble {
   IHudEntity* player = nullptr;
   ChangeHandler handler;
   int restores = 0;
+  int initializes = 0;
 };
 
 class PlayerControllerTest : public CharacterTest {
@@ -410,6 +413,217 @@ TEST_F(PlayerControllerTest, TheExtinguisherGoesOutOnlyWhenHeldAndComesBackToThe
   EXPECT_EQ(model->transform()->parent(), p->transform());
   p->DetachExtinguisher();  // already in the hand: nothing
   EXPECT_FALSE(model->activeSelf());
+}
+
+}  // namespace
+}  // namespace game::character_test
+
+#include "core/CharacterRegistry.h"
+#include "core/UiSoundCues.h"
+#include "persistence/AnalyticsService.h"
+#include "persistence/AnalyticsSession.h"
+#include "world/objects/IInteractable.h"
+
+namespace game::character_test {
+namespace {
+
+class TestFriend : public doubles::CombatantDouble, public INpcFriend {
+ public:
+  bool IsDefeated() const override { return false; }
+  bool IsInTeam() const override { return inTeam; }
+  LevelledVitals* Vitals() override { return GetComponent<LevelledVitals>(); }
+  bool inTeam = true;
+};
+// A friend component that is not itself the combatant: its object's combatant answers for it.
+class BareFriend : public engine::MonoBehaviour, public INpcFriend {
+ public:
+  bool IsDefeated() const override { return false; }
+  bool IsInTeam() const override { return true; }
+};
+
+class TeamTest : public PlayerControllerTest {
+ protected:
+  // A level manager whose spawn group holds the friends.
+  void Level() {
+    world.LoadScene(R"({"objects": [
+      {"id": 1, "name": "Manager", "components": [{"id": 2, "type": "GameManager", "fields": {"spawnRoot": {"ref": 3}}}]},
+      {"id": 3, "name": "Friends"}]})", "Level_1", 4);
+  }
+  LevelledVitals* Friend(const char* name, bool inTeam, bool bare = false) {
+    GameObject* go = world.Spawn(name);
+    go->transform()->SetParent(engine::GameObject::Find("Friends")->transform(), false);
+    LevelledVitals* v = Vitals(go, Stats(50.f));
+    if (bare) {
+      go->AddComponent<BareFriend>();
+      go->AddComponent<TestFriend>()->inTeam = false;  // the object's combatant, not itself a member
+    } else {
+      go->AddComponent<TestFriend>()->inTeam = inTeam;
+    }
+    return v;
+  }
+  template <class T>
+  static std::vector<T*> Done(engine::Task<std::vector<engine::Ref<T>>>& task) {
+    EXPECT_TRUE(task.IsCompleted());
+    std::vector<T*> out;
+    if (task.IsCompleted())
+      for (const auto& r : task.Result()) out.push_back(r.get());
+    return out;
+  }
+};
+
+TEST_F(TeamTest, TheTeamQueriesListThePlayerFirstThenTheMembersInTeamOrder) {
+  Level();
+  PlayerController* p = Player();
+  LevelledVitals* ann = Friend("Ann", true);
+  Friend("Bob", false);
+  LevelledVitals* cid = Friend("Cid", true, true);
+
+  auto vitals = p->GetTeamVitalsAsync();
+  EXPECT_EQ(Done(vitals), (std::vector<LevelledVitals*>{p->Vitals(), ann, cid}));
+  auto members = p->GetTeamMembersAsync();
+  const std::vector<ICombatant*> combatants = Done(members);
+  ASSERT_EQ(combatants.size(), 2u);
+  EXPECT_EQ(combatants[0]->Vitals(), ann);
+  EXPECT_EQ(combatants[1]->Vitals(), cid) << "a friend component reached through its object's combatant";
+  auto components = p->GetTeamMemberComponentsAsync();
+  EXPECT_EQ(Done(components).size(), 2u);
+  auto withSelf = p->GetTeamAsync(true);
+  EXPECT_EQ(Done(withSelf).front(), static_cast<ICombatant*>(p));
+}
+
+TEST_F(TeamTest, WithoutAGameManagerTheTeamIsThePlayerAloneAndTheQueryIsLogged) {
+  PlayerController* p = Player();
+  world.log().Clear();
+  auto vitals = p->GetTeamVitalsAsync();
+  EXPECT_EQ(Done(vitals), (std::vector<LevelledVitals*>{p->Vitals()}));
+  EXPECT_TRUE(world.log().Contains("no game manager"));
+}
+
+TEST_F(TeamTest, ALevelUpRescalesThePlayerAndEveryMemberUntilThePlayerGoes) {
+  Level();
+  PlayerController* p = Player();
+  LevelledVitals* ann = Friend("Ann", true);
+  LevelledVitals* bob = Friend("Bob", false);
+  std::vector<int> heard;  // levels, player as -level
+  const int a = ann->LevelInfoChanged.Add([&heard](const LevelInfo& i) { heard.push_back(i.Level); });
+  const int b = bob->LevelInfoChanged.Add([&heard](const LevelInfo& i) { heard.push_back(100 + i.Level); });
+  const int s = p->Vitals()->LevelInfoChanged.Add([&heard](const LevelInfo& i) { heard.push_back(-i.Level); });
+  TestPlayerLevel() = 5u;
+  GameEvents::PlayerLevelledUp.Raise();
+  world.Frames(1);
+  EXPECT_EQ(heard, (std::vector<int>{-5, 5})) << "the player first, then the members in the team";
+
+  const size_t levelUps = GameEvents::PlayerLevelledUp.HandlerCount();
+  const size_t focus = GameEvents::CameraFocusChanged.HandlerCount();
+  const size_t tags = GameEvents::DialogTagValue.HandlerCount();
+  engine::Object::Destroy(p->gameObject());
+  world.Frames(1);
+  EXPECT_EQ(GameEvents::PlayerLevelledUp.HandlerCount(), levelUps - 1);
+  EXPECT_EQ(GameEvents::CameraFocusChanged.HandlerCount(), focus - 1);
+  EXPECT_EQ(GameEvents::DialogTagValue.HandlerCount(), tags - 1);
+  heard.clear();
+  GameEvents::PlayerLevelledUp.Raise();
+  world.Frames(1);
+  EXPECT_TRUE(heard.empty());
+  ann->LevelInfoChanged.Remove(a);
+  bob->LevelInfoChanged.Remove(b);
+  (void)s;
+}
+
+class CountingCues : public UiSoundCues {
+ public:
+  void Initialize(const ServiceArgs&) override {}
+  void PlayCue0() override {}
+  void PlayCue1() override {}
+  void PlayCue2() override {}
+  void PlayCue3() override {}
+  void PlayCue4() override {}
+  void PlayPurchase() override {}
+  void SetHoldLoop(bool) override {}
+  void PlayCue8() override { ++arrivals; }
+  void PlayCue9() override {}
+  void PanelOpened(int) override {}
+  void PanelClosed(int) override {}
+  void PlayCue14() override { ++healthCues; }
+  void PlayCue16() override {}
+  void PlayCue15() override {}
+  int arrivals = 0, healthCues = 0;
+  static inline CountingCues* instance = nullptr;
+  static UiSoundCues* Get() { return instance; }
+};
+
+class TestInteractable : public engine::MonoBehaviour, public IInteractable {
+ public:
+  void SetRemovalCallback(RemovalCallback) override {}
+  void ShowPrompt(int) override { ++shown; }
+  void Interact() override { ++interactions; }
+  void HidePrompt() override {}
+  bool IsAvailable() const override { return true; }
+  int shown = 0, interactions = 0;
+};
+
+class PlayerReactionsTest : public PlayerControllerTest {
+ protected:
+  void SetUp() override {
+    PlayerControllerTest::SetUp();
+    CountingCues::instance = &cues;
+    ServiceLocator<UiSoundCues>::SetSource(&CountingCues::Get);
+  }
+  void TearDown() override {
+    ServiceLocator<UiSoundCues>::SetSource(nullptr);
+    CountingCues::instance = nullptr;
+    PlayerControllerTest::TearDown();
+  }
+  CountingCues cues;
+};
+
+TEST_F(PlayerReactionsTest, AnEndedCameraFocusPlaysTheHealthCueAndADialogReplyIsKept) {
+  PlayerController* p = Player();
+  for (const bool focused : {true, false, true, false}) GameEvents::CameraFocusChanged.Raise(focused);
+  EXPECT_EQ(cues.healthCues, 2);
+  EXPECT_EQ(p->lastDialogReply(), 0);
+  GameEvents::DialogTagValue.Raise(2);
+  EXPECT_EQ(p->lastDialogReply(), 2);
+}
+
+TEST_F(PlayerReactionsTest, InteractablesThePlayerStandsInArePromptedAndTheFirstInteracts) {
+  PlayerController* p = Player();
+  auto interactable = [this](const char* name) {
+    GameObject* go = world.Spawn(name);
+    auto* box = go->AddComponent<engine::BoxCollider>();
+    box->set_isTrigger(true);
+    return std::make_pair(box, go->AddComponent<TestInteractable>());
+  };
+  auto [doorBox, door] = interactable("Door");
+  auto [fuseBox, fuse] = interactable("Fuse");
+  p->OnTriggerEnter(doorBox);
+  p->OnTriggerEnter(fuseBox);
+  p->OnTriggerEnter(doorBox);  // listed once
+  EXPECT_EQ(cues.arrivals, 2);
+  p->OnTriggerExit(doorBox);
+  p->Interact();
+  EXPECT_EQ(door->interactions, 0) << "the door was left";
+  EXPECT_EQ(fuse->interactions, 1);
+  p->Interact();  // the fuse was unlisted by its interaction
+  EXPECT_EQ(fuse->interactions, 1);
+}
+
+TEST_F(PlayerReactionsTest, ThePlayerIsRegisteredWhileItLivesAndItsDeathCountsOnce) {
+  AnalyticsService::StartSession(1);
+  PlayerController* p = Player();
+  EXPECT_EQ(items.initializes, 1) << "the item service is initialised before the player joins it";
+  CharacterRegistry* registry = CharacterRegistry::Instance();
+  ASSERT_NE(registry, nullptr);
+  EXPECT_EQ(registry->Objects(CharacterRegistry::kPlayer), (std::vector<engine::Object*>{p}));
+  DamageInfo hit;
+  hit.AttackType = 5;
+  p->OnKilled(static_cast<GameObject*>(nullptr), hit);
+  p->OnKilled(static_cast<GameObject*>(nullptr), hit);  // a later notice: no second count
+  ASSERT_NE(AnalyticsService::Session(), nullptr);
+  EXPECT_EQ(AnalyticsService::Session()->Counters().GetCount(p->deathAnalyticsFlag), 1);
+  engine::Object::Destroy(p->gameObject());
+  world.Frames(1);
+  EXPECT_TRUE(registry->Objects(CharacterRegistry::kPlayer).empty());
 }
 
 }  // namespace
