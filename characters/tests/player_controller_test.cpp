@@ -628,3 +628,59 @@ TEST_F(PlayerReactionsTest, ThePlayerIsRegisteredWhileItLivesAndItsDeathCountsOn
 
 }  // namespace
 }  // namespace game::character_test
+
+#include "engine/input/InputActionAsset.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Keyboard.h"
+#include "engine/input/PlayerInput.h"
+#include "input_camera/InputActionsHolder.h"
+#include "input_camera/SwipeGestureInput.h"
+
+namespace game::character_test {
+namespace {
+
+// The player bound to the scene's input holder with the game's controls and handler sets.
+class ScriptedInputTest : public PlayerControllerTest {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path project = engine::Application::assetsPath();
+    PlayerControllerTest::SetUp();
+    // The project's assets folder was replaced by the temporary one; take the game's controls along.
+    std::ifstream in(project / "input/GameControls.inputactions", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    world.WriteAsset("input/GameControls.inputactions", text);
+    engine::GameObject* go = world.Spawn("Input");
+    auto* asset = dynamic_cast<engine::InputActionAsset*>(engine::AssetDatabase::Load("input/GameControls.inputactions"));
+    ASSERT_NE(asset, nullptr);
+    auto* playerInput = go->AddComponent<engine::PlayerInput>();
+    playerInput->set_defaultActionMap("Player");
+    playerInput->set_defaultControlScheme("Keyboard&Mouse");
+    playerInput->set_actions(asset);
+    go->AddComponent<SwipeGestureInput>();
+    go->AddComponent<InputActionsHolder>();
+  }
+  void Key(float value) { engine::InputSystem::QueueDeltaStateEvent(engine::Keyboard::current()->wKey(), value); }
+};
+
+TEST_F(ScriptedInputTest, TheMoveKeyRunsThePlayerForwardAndItsReleaseStopsIt) {
+  PlayerController* p = Player();
+  std::vector<int> states;
+  const int id = p->AddStateChanged([&states](int s) { states.push_back(s); });
+  auto z = [p] { return p->transform()->position().z; };
+  Key(1);
+  world.Seconds(1.f);
+  EXPECT_EQ(p->State(), PlayerController::kRunning);
+  EXPECT_NEAR(z(), 3.5f, 0.15f) << "about a second of running";
+  Key(0);
+  world.Seconds(0.2f);
+  EXPECT_EQ(p->State(), PlayerController::kStanding);
+  const float stopped = z();
+  world.Seconds(0.5f);
+  EXPECT_NEAR(z(), stopped, 1e-4f);
+  EXPECT_EQ(states, (std::vector<int>{2, 4})) << "a held key runs once, not again every frame";
+  p->RemoveStateChanged(id);
+}
+
+}  // namespace
+}  // namespace game::character_test
