@@ -1,12 +1,18 @@
 #pragma once
 // The player controller as the input layer drives it; implemented by PlayerController.
 #include <functional>
+#include <vector>
 
+#include "characters/ICombatant.h"
+#include "core/CharacterContracts.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Task.h"
 #include "engine/math/Vector.h"
 
 namespace game {
 
 class IPlayerCombat;
+class LevelledVitals;
 
 class IPlayerController {
  public:
@@ -29,6 +35,12 @@ class IPlayerController {
   virtual void SetWeaponType(int type) = 0;
   // The run speed follows the vitals' animation multiplier.
   virtual void ApplySpeedMultiplier() = 0;
+  // The player's team members (the player not included) in the level's team order, as combatants
+  // and as their friend components; empty when the level has no team query.
+  virtual engine::Task<std::vector<engine::Ref<ICombatant>>> GetTeamMembersAsync() = 0;
+  virtual engine::Task<std::vector<engine::Ref<INpcFriend>>> GetTeamMemberComponentsAsync() = 0;
+  // The vitals of the player, then of each member with vitals.
+  virtual engine::Task<std::vector<engine::Ref<LevelledVitals>>> GetTeamVitalsAsync() = 0;
 
   // Whether the player's input is bound and enabled (targets are attacked only then).
   virtual bool IsInputEnabled() const { return true; }

@@ -1,17 +1,27 @@
 #include "characters/PlayerController.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
+
 #include "audio_fx/PlayerSounds.h"
 #include "characters/IPlayerCombat.h"
 #include "characters/combat/PlayerCombat.h"
 #include "characters/player/CharacterAnimatorBase.h"
 #include "characters/player/HeroCharacterAnimator.h"
 #include "characters/vitals/LevelledVitals.h"
+#include "core/CharacterRegistry.h"
 #include "core/GameEvents.h"
+#include "core/GameManager.h"
+#include "core/SceneComponentCache.h"
+#include "core/UiSoundCues.h"
 #include "core/GameServices.h"
 #include "core/OneTimeHintService.h"
 #include "core/ServiceLocator.h"
 #include "input_camera/InputActionsHolder.h"
 #include "input_camera/InputDeviceTracker.h"
+#include "input_camera/NearbyInteractableList.h"
+#include "persistence/AnalyticsService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
@@ -69,6 +79,10 @@ void PlayerController::Awake() {
 }
 
 void PlayerController::OnCharacterStart() {
+  if (CharacterRegistry* registry = CharacterRegistry::Instance()) {
+    registry->Register(this, CharacterRegistry::kPlayer);
+    registered_ = true;
+  }
   InputActionsHolder* holder = InputActionsHolder::Instance();
   IInputDeviceTracker* tracker = holder ? holder->DeviceTracker() : nullptr;
   inputBinder_ = tracker ? tracker->Binder() : nullptr;
@@ -76,6 +90,7 @@ void PlayerController::OnCharacterStart() {
   if (inputBinder_) inputBinder_->Bind(this, tracker->CurrentKind());
   else engine::Debug::LogError("PlayerController.Start: there is no input holder; player input is not bound");
   surfaceTracker_ = std::make_unique<FootstepSurfaceTracker>(sounds_.get(), animator_.get());
+  promptList_ = std::make_unique<NearbyInteractableList>(tracker, ServiceLocator<UiSoundCues>::Get());
   SubscribeEvents();
   JoinInventory();
   ShowInventoryVisual();
@@ -155,6 +170,9 @@ void PlayerController::DisableInput() {
 }
 
 void PlayerController::OnDestroy() {
+  if (registered_)
+    if (CharacterRegistry* registry = CharacterRegistry::Instance()) registry->Unregister(this);
+  registered_ = false;
   // The binder belongs to the scene's input holder, which may already be gone.
   if (inputBinder_ && inputHolder_) inputBinder_->Unbind();
   inputBinder_ = nullptr;
@@ -167,6 +185,9 @@ void PlayerController::OnDestroy() {
 
 void PlayerController::SubscribeEvents() {
   UnsubscribeEvents();
+  levelUpHandler_ = GameEvents::PlayerLevelledUp.Add([this] { OnLevelUp(); }, this);
+  cameraFocusHandler_ = GameEvents::CameraFocusChanged.Add([this](bool focused) { OnCameraFocusChanged(focused); }, this);
+  dialogTagHandler_ = GameEvents::DialogTagValue.Add([this](int value) { OnDialogTagValue(value); }, this);
   if (LevelledVitals* v = vitals.get())
     levelInfoHandler_ = v->LevelInfoChanged.Add([](const LevelInfo& info) { OnVitalsLevelInfo(info); });
   engine::Ref<LevelledVitals> ownVitals = vitals;
@@ -176,6 +197,10 @@ void PlayerController::SubscribeEvents() {
 }
 
 void PlayerController::UnsubscribeEvents() {
+  GameEvents::PlayerLevelledUp.Remove(levelUpHandler_);
+  GameEvents::CameraFocusChanged.Remove(cameraFocusHandler_);
+  GameEvents::DialogTagValue.Remove(dialogTagHandler_);
+  levelUpHandler_ = cameraFocusHandler_ = dialogTagHandler_ = 0;
   if (levelInfoHandler_)
     if (LevelledVitals* v = vitals.get()) v->LevelInfoChanged.Remove(levelInfoHandler_);
   if (finalSequenceHandler_) GameEvents::WeaponSequenceStarted.Remove(finalSequenceHandler_);
@@ -188,6 +213,7 @@ void PlayerController::JoinInventory() {
     engine::Debug::LogError("PlayerController.Start: PlayerService is missing; the player has no inventory");
     return;
   }
+  items->Initialize();
   // Subscribed first: the starter and the restored weapon arrive as changes and equip the combat.
   inventoryHandler_ = items->AddInventoryChangedHandler([this](const InventoryChange& c) { ForwardInventoryChange(c); });
   items->SetPlayer(this, {});
@@ -213,7 +239,10 @@ void PlayerController::ForwardInventoryChange(const InventoryChange& change) {
 void PlayerController::SetState(int newState) {
   if (newState == state_ || isDead) return;
   state_ = newState;
-  engine::Debug::Log("player: " + std::string(StateName(state_)));
+  const engine::Vector3 at = transform()->position();
+  auto shown = [](float v) { return std::round(v * 100.f) / 100.f + 0.f; };  // no "-0.00"
+  engine::Debug::Log(fmt::format("player: {} at ({:.2f}, {:.2f}, {:.2f})", StateName(state_), shown(at.x),
+                                 shown(at.y), shown(at.z)));
   stateChanged_.Invoke(state_);
   PlayStateAnimation();
   if (surfaceTracker_) surfaceTracker_->OnStateChanged();
@@ -296,6 +325,89 @@ void PlayerController::OnKilled(int attackType, engine::Object* killer) {
     GameEvents::LevelFailed.Raise(GameEvents::PlayerDiedReason());
   }
   KillableCharacter::OnKilled(attackType, killer);
+}
+
+void PlayerController::OnKilled(engine::GameObject* killer, const DamageInfo& hit) {
+  const bool wasDead = isDead;
+  KillableCharacter::OnKilled(killer, hit);
+  if (!wasDead) AnalyticsService::TrackFlag(deathAnalyticsFlag, 0);
+}
+
+void PlayerController::OnTriggerEnter(engine::Collider* other) {
+  if (promptList_ && other) promptList_->Enter(other->gameObject());
+}
+
+void PlayerController::OnTriggerExit(engine::Collider* other) {
+  if (promptList_ && other) promptList_->Leave(other->gameObject());
+}
+
+void PlayerController::Interact() {
+  if (promptList_) promptList_->InteractFirst();
+}
+
+void PlayerController::OnCameraFocusChanged(bool focused) {
+  if (focused) return;
+  UiSoundCues* cues = ServiceLocator<UiSoundCues>::Get();
+  if (!cues) {
+    engine::Debug::LogError("PlayerController: there is no interface sound service; the health cue does not play");
+    return;
+  }
+  cues->PlayCue14();
+}
+
+void PlayerController::OnLevelUp() { engine::Forget(LevelUpAsync(destroyCancellationToken())); }
+
+engine::Task<> PlayerController::LevelUpAsync(engine::CancellationToken token) {
+  if (LevelledVitals* v = vitals.get()) v->InitWithLevelInfo();
+  std::vector<engine::Ref<ICombatant>> team = co_await GetTeamAsync(false);
+  if (token.IsCancellationRequested()) co_return;
+  for (const engine::Ref<ICombatant>& member : team)
+    if (ICombatant* c = member.get())
+      if (LevelledVitals* v = c->Vitals()) v->InitWithLevelInfo();
+}
+
+ICombatant* PlayerController::CombatantOf(INpcFriend* member) {
+  if (!member) return nullptr;
+  if (auto* c = dynamic_cast<ICombatant*>(member)) return c;
+  auto* component = dynamic_cast<engine::Component*>(member);
+  if (!component) return nullptr;
+  for (engine::Component* other : component->GetComponents<engine::Component>())
+    if (auto* c = dynamic_cast<ICombatant*>(other)) return c;
+  return nullptr;
+}
+
+engine::Task<std::vector<engine::Ref<INpcFriend>>> PlayerController::GetTeamMemberComponentsAsync() {
+  GameManager* manager = GameManager::Instance();
+  SceneComponentCache* cache = manager ? manager->componentCache() : nullptr;
+  if (!cache) {
+    engine::Debug::LogError("PlayerController: there is no game manager to ask for the team; the team is the player alone");
+    co_return std::vector<engine::Ref<INpcFriend>>{};
+  }
+  std::optional<FriendList> found = co_await cache->GetTeamFriendsAsync();
+  co_return found ? std::move(*found) : FriendList{};
+}
+
+engine::Task<std::vector<engine::Ref<ICombatant>>> PlayerController::GetTeamAsync(bool includeSelf) {
+  std::vector<engine::Ref<ICombatant>> team;
+  if (includeSelf) team.emplace_back(static_cast<ICombatant*>(this));
+  std::vector<engine::Ref<INpcFriend>> members = co_await GetTeamMemberComponentsAsync();
+  for (const engine::Ref<INpcFriend>& m : members)
+    if (ICombatant* c = CombatantOf(m.get())) team.emplace_back(c);
+  co_return team;
+}
+
+engine::Task<std::vector<engine::Ref<ICombatant>>> PlayerController::GetTeamMembersAsync() {
+  std::vector<engine::Ref<ICombatant>> members = co_await GetTeamAsync(false);
+  co_return members;
+}
+
+engine::Task<std::vector<engine::Ref<LevelledVitals>>> PlayerController::GetTeamVitalsAsync() {
+  std::vector<engine::Ref<ICombatant>> team = co_await GetTeamAsync(true);
+  std::vector<engine::Ref<LevelledVitals>> out;
+  for (const engine::Ref<ICombatant>& member : team)
+    if (ICombatant* c = member.get())
+      if (LevelledVitals* v = c->Vitals()) out.emplace_back(v);
+  co_return out;
 }
 
 void PlayerController::FixedUpdate() {

@@ -6,12 +6,17 @@
 // level objects, and its place in the level's inventory.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "characters/FootstepSurfaceTracker.h"
 #include "characters/IPlayerController.h"
 #include "characters/PlayerInstance.h"
 #include "characters/player/KillableCharacter.h"
+#include "core/HubEvent.h"
+#include "engine/core/Task.h"
+#include "input_camera/NearbyInteractableList.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
@@ -21,6 +26,7 @@
 namespace game {
 
 class CharacterAnimatorBase;
+
 class IPlayerInputBinder;
 class PlayerSounds;
 struct LevelInfo;
@@ -55,6 +61,9 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   bool IsInputEnabled() const override;
   void DisableInput();
   void OnCollisionEnter(const engine::Collision& collision) override;
+  // Interactables the player stands in: listed on entry, unlisted on exit.
+  void OnTriggerEnter(engine::Collider* other) override;
+  void OnTriggerExit(engine::Collider* other) override;
 
   // The state machine entry: ignored for the current state and once dead.
   void SetState(int newState);
@@ -71,14 +80,32 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   void StartHammering() { SetState(kHammering); }
   void StartDigging() { SetState(kDigging); }
   IPlayerCombat* Combat() override { return combat_; }
-  void Interact() override {}
+  // The first interactable the player stands in interacts (nothing before Start).
+  void Interact() override;
   void PlayActionA() override;
   void RequestInventory() override;
   void OpenPanelOne() override;
 
   // A dead player does not die again.
   void OnKilled(int attackType, engine::Object* killer) override;
-  using KillableCharacter::OnKilled;
+  // The damage pipeline's death notice: the death, then the configured analytics flag (only for the
+  // notice that kills).
+  void OnKilled(engine::GameObject* killer, const DamageInfo& hit) override;
+
+  // The team: the player first when asked, then the members the level's team query returns, as
+  // combatants. Without a game manager the query is logged and the team is the player alone.
+  engine::Task<std::vector<engine::Ref<ICombatant>>> GetTeamAsync(bool includeSelf);
+  engine::Task<std::vector<engine::Ref<ICombatant>>> GetTeamMembersAsync() override;
+  engine::Task<std::vector<engine::Ref<INpcFriend>>> GetTeamMemberComponentsAsync() override;
+  engine::Task<std::vector<engine::Ref<LevelledVitals>>> GetTeamVitalsAsync() override;
+  // The player level rose: the player's and then every member's stats follow it. Runs on its own
+  // and stops with the player.
+  void OnLevelUp();
+  // A camera focus ended (false): the player-health cue plays. A focus set does nothing.
+  void OnCameraFocusChanged(bool focused);
+  // A dialog reply's value: the player keeps the latest one (0 before any).
+  void OnDialogTagValue(int value) { lastDialogReply_ = value; }
+  int lastDialogReply() const { return lastDialogReply_; }
 
   // Turns toward the point (unless it is the zero vector), then freezes now or after 1 s.
   void FaceAndFreeze(const engine::Vector3& point, bool delayed);
@@ -123,6 +150,7 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
 
   // Null before Start.
   ISurfaceContactListener* surfaceTracker() { return surfaceTracker_.get(); }
+  INearbyInteractables* promptList() { return promptList_.get(); }
   bool knockbackActive() const { return knockbackActive_; }
   float knockbackTime() const { return knockbackTime_; }
   const engine::Vector3& knockbackDirection() const { return knockbackDirection_; }
@@ -134,6 +162,7 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   std::string doorLayerName = "Door";
   std::string primarySlotTag = "Player";
   int heartbeatThreshold = 25;
+  std::string deathAnalyticsFlag = "player_died";
   engine::Ref<engine::GameObject> extinguisher;
   engine::Ref<engine::GameObject> inventoryVisual;
 
@@ -147,6 +176,8 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   void SubscribeEvents();
   void UnsubscribeEvents();
   void LeaveInventory();
+  engine::Task<> LevelUpAsync(engine::CancellationToken token);
+  static ICombatant* CombatantOf(INpcFriend* member);
 
   static inline engine::Ref<PlayerController> instance_;
   static inline std::string blockingNames_[2] = {"Wall", "Obstacle"};
@@ -159,6 +190,7 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   IPlayerInputBinder* inputBinder_ = nullptr;  // owned by inputHolder_
   engine::Ref<engine::Component> inputHolder_;
   std::unique_ptr<ISurfaceContactListener> surfaceTracker_;
+  std::unique_ptr<INearbyInteractables> promptList_;
   engine::Event<int> stateChanged_;
   engine::Event<float> healthChanged_;
   float knockbackTime_ = 1.5f;
@@ -170,6 +202,9 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   int healthHandler_ = 0;
   int levelInfoHandler_ = 0;
   int finalSequenceHandler_ = 0;
+  HubToken levelUpHandler_ = 0, cameraFocusHandler_ = 0, dialogTagHandler_ = 0;
+  int lastDialogReply_ = 0;
+  bool registered_ = false;
   int inventoryHandler_ = 0;
   bool joinedInventory_ = false;
   engine::Vector3 extinguisherLocalPosition_;

@@ -47,14 +47,20 @@ bool PlayerInputBinder::TargetQuery() { return set_ ? set_->Query() : false; }
 void PlayerInputBinder::SelectHandlerSet(int kind) {
   // A set replaced mid-aim or mid-hold ends it on the player first.
   DropSet(true);
-  // After the level ended no set comes back to life.
-  if (levelEnded_) return;
+  // After the level ended, or input was turned off, no set comes back to life.
+  if (levelEnded_ || !enabled_) return;
   IPlayerController* target = target_.get();
   if (!target) return;
   std::unique_ptr<IPlayerInputHandlerSet> set = factory_(kind, playerMap(), target);
   if (!set) return;
   set_ = std::move(set);
   set_->Enable();
+}
+
+void PlayerInputBinder::Disable() {
+  // The set's button actions would still drive the player: it goes, as at the level's end.
+  enabled_ = false;
+  DropSet(true);
 }
 
 void PlayerInputBinder::Release() {

@@ -49,7 +49,7 @@ class PlayerInputBinder : public IPlayerInputBinder {
   void Unbind() override;
   bool TargetQuery() override;
   void SelectHandlerSet(int kind) override;
-  void Disable() override { enabled_ = false; }
+  void Disable() override;
   bool IsEnabled() const override { return enabled_; }
   // The holder goes: removes the game-event handlers and disposes the set.
   void Release();

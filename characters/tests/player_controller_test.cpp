@@ -1,17 +1,23 @@
 // The player under scripted calls: states and their animations, deaths, the knockback, the
 // heartbeat, freezes, level-info notices, and the inventory hookup for the player's life.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "audio_fx/PlayerSounds.h"
 #include "characters/PlayerController.h"
+#include "characters/doubles/CombatantDouble.h"
 #include "characters/player/HeroCharacterAnimator.h"
 #include "characters/tests/characters_fixture.h"
 #include "core/GameEvents.h"
 #include "core/ServiceLocator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/core/Application.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "world/doubles/PlayerServiceDouble.h"
@@ -28,6 +34,7 @@ class RecordingItems : public doubles::PlayerServiceDouble {
   void ReleasePlayer(IHudEntity* p) override {
     if (p == player) player = nullptr;
   }
+  void Initialize(const ServiceArgs&) override { ++initializes; }
   void Restore() override { ++restores; }
   int AddInventoryChangedHandler(ChangeHandler h) override {
     handler = std::move(h);
@@ -41,6 +48,7 @@ class RecordingItems : public doubles::PlayerServiceDouble {
   IHudEntity* player = nullptr;
   ChangeHandler handler;
   int restores = 0;
+  int initializes = 0;
 };
 
 class PlayerControllerTest : public CharacterTest {
@@ -49,14 +57,14 @@ class PlayerControllerTest : public CharacterTest {
     CharacterTest::SetUp();
     RecordingItems::instance = &items;
     ServiceLocator<PlayerService>::SetSource(&RecordingItems::Get);
+    // The hero's authored controller, with its states, triggers and root motion.
+    const std::filesystem::path authored = std::filesystem::path(engine::Application::assetsPath()) / "characters/Hero.asset";
+    std::ifstream in(authored, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty()) << authored;
     world.UseTempAssets();
-    std::string parameters;
-    for (const auto& m : engine::EnumMembers<S>())
-      parameters += std::string(parameters.empty() ? "" : ", ") + R"({"name": ")" + std::string(m.name) +
-                    R"(", "type": "Trigger"})";
-    parameters += R"(, {"name": "Speed", "type": "Float"})";
-    world.WriteAsset("anim/Hero.asset", R"({"type": "AnimatorController", "fields": {"parameters": [)" + parameters + R"(]}})");
-    controller = dynamic_cast<engine::AnimatorController*>(engine::AssetDatabase::Load("anim/Hero.asset"));
+    world.WriteAsset("characters/Hero.asset", text);
+    controller = dynamic_cast<engine::AnimatorController*>(engine::AssetDatabase::Load("characters/Hero.asset"));
     ASSERT_NE(controller, nullptr);
   }
   void TearDown() override {
@@ -70,9 +78,11 @@ class PlayerControllerTest : public CharacterTest {
     GameObject* go = world.Spawn("Player");
     go->set_tag("Player");
     go->set_layer(engine::LayerMask::NameToLayer("Player"));
-    go->AddComponent<engine::Animator>()->set_runtimeAnimatorController(controller);
+    auto* animator = go->AddComponent<engine::Animator>();
+    animator->set_runtimeAnimatorController(controller);
+    animator->set_applyRootMotion(true);
     go->AddComponent<engine::CapsuleCollider>();
-    go->AddComponent<engine::Rigidbody>();
+    go->AddComponent<engine::Rigidbody>()->set_useGravity(false);
     Vitals(go, Stats(100.f));
     hero = go->AddComponent<HeroCharacterAnimator>();
     sounds = go->AddComponent<PlayerSounds>();
@@ -101,6 +111,43 @@ TEST_F(PlayerControllerTest, RunsAndStopsAndIgnoresTheSameStateTwice) {
   p->RemoveStateChanged(id);
   p->StartRunning();
   EXPECT_EQ(heard, (std::vector<int>{2, 4}));
+}
+
+TEST_F(PlayerControllerTest, TheRunAnimationCarriesThePlayerAtItsSpeedMultiplierUntilAWallStopsIt) {
+  PlayerController* p = Player();
+  GameObject* wall = world.Spawn("Wall");
+  wall->set_layer(engine::LayerMask::NameToLayer("Wall"));
+  wall->transform()->set_position({0, 0, 12.5f});  // its near face at z = 12
+  wall->AddComponent<engine::BoxCollider>()->set_size({6, 6, 1});
+  auto z = [p] { return p->transform()->position().z; };
+
+  world.Seconds(0.5f);
+  EXPECT_NEAR(z(), 0.f, 1e-4f) << "standing still";
+  p->StartRunning();
+  world.Seconds(0.1f);  // the run state is entered
+  float before = z();
+  world.Seconds(0.5f);
+  const float plain = z() - before;
+  EXPECT_NEAR(plain, 0.5f * 3.5f, 0.08f);
+
+  p->Vitals()->IncreaseAnimationMultiplierPercent(100);
+  p->ApplySpeedMultiplier();
+  before = z();
+  world.Seconds(0.5f);
+  EXPECT_NEAR(z() - before, 2.f * plain, 0.08f) << "the hero's speed float doubles the run";
+
+  p->StopRunning();
+  world.Seconds(0.1f);
+  before = z();
+  world.Seconds(0.5f);
+  EXPECT_NEAR(z() - before, 0.f, 1e-4f) << "the idle state holds the body";
+
+  p->StartRunning();
+  world.Seconds(2.f);
+  EXPECT_EQ(p->State(), PlayerController::kStanding) << "the head-on contact with the wall stopped the run";
+  EXPECT_NEAR(z(), 11.5f, 0.05f) << "the capsule rests against the wall";
+  world.Seconds(0.5f);
+  EXPECT_NEAR(z(), 11.5f, 0.05f);
 }
 
 TEST_F(PlayerControllerTest, HeavyWeaponVariants) {
@@ -366,6 +413,273 @@ TEST_F(PlayerControllerTest, TheExtinguisherGoesOutOnlyWhenHeldAndComesBackToThe
   EXPECT_EQ(model->transform()->parent(), p->transform());
   p->DetachExtinguisher();  // already in the hand: nothing
   EXPECT_FALSE(model->activeSelf());
+}
+
+}  // namespace
+}  // namespace game::character_test
+
+#include "core/CharacterRegistry.h"
+#include "core/UiSoundCues.h"
+#include "persistence/AnalyticsService.h"
+#include "persistence/AnalyticsSession.h"
+#include "world/objects/IInteractable.h"
+
+namespace game::character_test {
+namespace {
+
+class TestFriend : public doubles::CombatantDouble, public INpcFriend {
+ public:
+  bool IsDefeated() const override { return false; }
+  bool IsInTeam() const override { return inTeam; }
+  LevelledVitals* Vitals() override { return GetComponent<LevelledVitals>(); }
+  bool inTeam = true;
+};
+// A friend component that is not itself the combatant: its object's combatant answers for it.
+class BareFriend : public engine::MonoBehaviour, public INpcFriend {
+ public:
+  bool IsDefeated() const override { return false; }
+  bool IsInTeam() const override { return true; }
+};
+
+class TeamTest : public PlayerControllerTest {
+ protected:
+  // A level manager whose spawn group holds the friends.
+  void Level() {
+    world.LoadScene(R"({"objects": [
+      {"id": 1, "name": "Manager", "components": [{"id": 2, "type": "GameManager", "fields": {"spawnRoot": {"ref": 3}}}]},
+      {"id": 3, "name": "Friends"}]})", "Level_1", 4);
+  }
+  LevelledVitals* Friend(const char* name, bool inTeam, bool bare = false) {
+    GameObject* go = world.Spawn(name);
+    go->transform()->SetParent(engine::GameObject::Find("Friends")->transform(), false);
+    LevelledVitals* v = Vitals(go, Stats(50.f));
+    if (bare) {
+      go->AddComponent<BareFriend>();
+      go->AddComponent<TestFriend>()->inTeam = false;  // the object's combatant, not itself a member
+    } else {
+      go->AddComponent<TestFriend>()->inTeam = inTeam;
+    }
+    return v;
+  }
+  template <class T>
+  static std::vector<T*> Done(engine::Task<std::vector<engine::Ref<T>>>& task) {
+    EXPECT_TRUE(task.IsCompleted());
+    std::vector<T*> out;
+    if (task.IsCompleted())
+      for (const auto& r : task.Result()) out.push_back(r.get());
+    return out;
+  }
+};
+
+TEST_F(TeamTest, TheTeamQueriesListThePlayerFirstThenTheMembersInTeamOrder) {
+  Level();
+  PlayerController* p = Player();
+  LevelledVitals* ann = Friend("Ann", true);
+  Friend("Bob", false);
+  LevelledVitals* cid = Friend("Cid", true, true);
+
+  auto vitals = p->GetTeamVitalsAsync();
+  EXPECT_EQ(Done(vitals), (std::vector<LevelledVitals*>{p->Vitals(), ann, cid}));
+  auto members = p->GetTeamMembersAsync();
+  const std::vector<ICombatant*> combatants = Done(members);
+  ASSERT_EQ(combatants.size(), 2u);
+  EXPECT_EQ(combatants[0]->Vitals(), ann);
+  EXPECT_EQ(combatants[1]->Vitals(), cid) << "a friend component reached through its object's combatant";
+  auto components = p->GetTeamMemberComponentsAsync();
+  EXPECT_EQ(Done(components).size(), 2u);
+  auto withSelf = p->GetTeamAsync(true);
+  EXPECT_EQ(Done(withSelf).front(), static_cast<ICombatant*>(p));
+}
+
+TEST_F(TeamTest, WithoutAGameManagerTheTeamIsThePlayerAloneAndTheQueryIsLogged) {
+  PlayerController* p = Player();
+  world.log().Clear();
+  auto vitals = p->GetTeamVitalsAsync();
+  EXPECT_EQ(Done(vitals), (std::vector<LevelledVitals*>{p->Vitals()}));
+  EXPECT_TRUE(world.log().Contains("no game manager"));
+}
+
+TEST_F(TeamTest, ALevelUpRescalesThePlayerAndEveryMemberUntilThePlayerGoes) {
+  Level();
+  PlayerController* p = Player();
+  LevelledVitals* ann = Friend("Ann", true);
+  LevelledVitals* bob = Friend("Bob", false);
+  std::vector<int> heard;  // levels, player as -level
+  const int a = ann->LevelInfoChanged.Add([&heard](const LevelInfo& i) { heard.push_back(i.Level); });
+  const int b = bob->LevelInfoChanged.Add([&heard](const LevelInfo& i) { heard.push_back(100 + i.Level); });
+  const int s = p->Vitals()->LevelInfoChanged.Add([&heard](const LevelInfo& i) { heard.push_back(-i.Level); });
+  TestPlayerLevel() = 5u;
+  GameEvents::PlayerLevelledUp.Raise();
+  world.Frames(1);
+  EXPECT_EQ(heard, (std::vector<int>{-5, 5})) << "the player first, then the members in the team";
+
+  const size_t levelUps = GameEvents::PlayerLevelledUp.HandlerCount();
+  const size_t focus = GameEvents::CameraFocusChanged.HandlerCount();
+  const size_t tags = GameEvents::DialogTagValue.HandlerCount();
+  engine::Object::Destroy(p->gameObject());
+  world.Frames(1);
+  EXPECT_EQ(GameEvents::PlayerLevelledUp.HandlerCount(), levelUps - 1);
+  EXPECT_EQ(GameEvents::CameraFocusChanged.HandlerCount(), focus - 1);
+  EXPECT_EQ(GameEvents::DialogTagValue.HandlerCount(), tags - 1);
+  heard.clear();
+  GameEvents::PlayerLevelledUp.Raise();
+  world.Frames(1);
+  EXPECT_TRUE(heard.empty());
+  ann->LevelInfoChanged.Remove(a);
+  bob->LevelInfoChanged.Remove(b);
+  (void)s;
+}
+
+class CountingCues : public UiSoundCues {
+ public:
+  void Initialize(const ServiceArgs&) override {}
+  void PlayCue0() override {}
+  void PlayCue1() override {}
+  void PlayCue2() override {}
+  void PlayCue3() override {}
+  void PlayCue4() override {}
+  void PlayPurchase() override {}
+  void SetHoldLoop(bool) override {}
+  void PlayCue8() override { ++arrivals; }
+  void PlayCue9() override {}
+  void PanelOpened(int) override {}
+  void PanelClosed(int) override {}
+  void PlayCue14() override { ++healthCues; }
+  void PlayCue16() override {}
+  void PlayCue15() override {}
+  int arrivals = 0, healthCues = 0;
+  static inline CountingCues* instance = nullptr;
+  static UiSoundCues* Get() { return instance; }
+};
+
+class TestInteractable : public engine::MonoBehaviour, public IInteractable {
+ public:
+  void SetRemovalCallback(RemovalCallback) override {}
+  void ShowPrompt(int) override { ++shown; }
+  void Interact() override { ++interactions; }
+  void HidePrompt() override {}
+  bool IsAvailable() const override { return true; }
+  int shown = 0, interactions = 0;
+};
+
+class PlayerReactionsTest : public PlayerControllerTest {
+ protected:
+  void SetUp() override {
+    PlayerControllerTest::SetUp();
+    CountingCues::instance = &cues;
+    ServiceLocator<UiSoundCues>::SetSource(&CountingCues::Get);
+  }
+  void TearDown() override {
+    ServiceLocator<UiSoundCues>::SetSource(nullptr);
+    CountingCues::instance = nullptr;
+    PlayerControllerTest::TearDown();
+  }
+  CountingCues cues;
+};
+
+TEST_F(PlayerReactionsTest, AnEndedCameraFocusPlaysTheHealthCueAndADialogReplyIsKept) {
+  PlayerController* p = Player();
+  for (const bool focused : {true, false, true, false}) GameEvents::CameraFocusChanged.Raise(focused);
+  EXPECT_EQ(cues.healthCues, 2);
+  EXPECT_EQ(p->lastDialogReply(), 0);
+  GameEvents::DialogTagValue.Raise(2);
+  EXPECT_EQ(p->lastDialogReply(), 2);
+}
+
+TEST_F(PlayerReactionsTest, InteractablesThePlayerStandsInArePromptedAndTheFirstInteracts) {
+  PlayerController* p = Player();
+  auto interactable = [this](const char* name) {
+    GameObject* go = world.Spawn(name);
+    auto* box = go->AddComponent<engine::BoxCollider>();
+    box->set_isTrigger(true);
+    return std::make_pair(box, go->AddComponent<TestInteractable>());
+  };
+  auto [doorBox, door] = interactable("Door");
+  auto [fuseBox, fuse] = interactable("Fuse");
+  p->OnTriggerEnter(doorBox);
+  p->OnTriggerEnter(fuseBox);
+  p->OnTriggerEnter(doorBox);  // listed once
+  EXPECT_EQ(cues.arrivals, 2);
+  p->OnTriggerExit(doorBox);
+  p->Interact();
+  EXPECT_EQ(door->interactions, 0) << "the door was left";
+  EXPECT_EQ(fuse->interactions, 1);
+  p->Interact();  // the fuse was unlisted by its interaction
+  EXPECT_EQ(fuse->interactions, 1);
+}
+
+TEST_F(PlayerReactionsTest, ThePlayerIsRegisteredWhileItLivesAndItsDeathCountsOnce) {
+  AnalyticsService::StartSession(1);
+  PlayerController* p = Player();
+  EXPECT_EQ(items.initializes, 1) << "the item service is initialised before the player joins it";
+  CharacterRegistry* registry = CharacterRegistry::Instance();
+  ASSERT_NE(registry, nullptr);
+  EXPECT_EQ(registry->Objects(CharacterRegistry::kPlayer), (std::vector<engine::Object*>{p}));
+  DamageInfo hit;
+  hit.AttackType = 5;
+  p->OnKilled(static_cast<GameObject*>(nullptr), hit);
+  p->OnKilled(static_cast<GameObject*>(nullptr), hit);  // a later notice: no second count
+  ASSERT_NE(AnalyticsService::Session(), nullptr);
+  EXPECT_EQ(AnalyticsService::Session()->Counters().GetCount(p->deathAnalyticsFlag), 1);
+  engine::Object::Destroy(p->gameObject());
+  world.Frames(1);
+  EXPECT_TRUE(registry->Objects(CharacterRegistry::kPlayer).empty());
+}
+
+}  // namespace
+}  // namespace game::character_test
+
+#include "engine/input/InputActionAsset.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Keyboard.h"
+#include "engine/input/PlayerInput.h"
+#include "input_camera/InputActionsHolder.h"
+#include "input_camera/SwipeGestureInput.h"
+
+namespace game::character_test {
+namespace {
+
+// The player bound to the scene's input holder with the game's controls and handler sets.
+class ScriptedInputTest : public PlayerControllerTest {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path project = engine::Application::assetsPath();
+    PlayerControllerTest::SetUp();
+    // The project's assets folder was replaced by the temporary one; take the game's controls along.
+    std::ifstream in(project / "input/GameControls.inputactions", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    world.WriteAsset("input/GameControls.inputactions", text);
+    engine::GameObject* go = world.Spawn("Input");
+    auto* asset = dynamic_cast<engine::InputActionAsset*>(engine::AssetDatabase::Load("input/GameControls.inputactions"));
+    ASSERT_NE(asset, nullptr);
+    auto* playerInput = go->AddComponent<engine::PlayerInput>();
+    playerInput->set_defaultActionMap("Player");
+    playerInput->set_defaultControlScheme("Keyboard&Mouse");
+    playerInput->set_actions(asset);
+    go->AddComponent<SwipeGestureInput>();
+    go->AddComponent<InputActionsHolder>();
+  }
+  void Key(float value) { engine::InputSystem::QueueDeltaStateEvent(engine::Keyboard::current()->wKey(), value); }
+};
+
+TEST_F(ScriptedInputTest, TheMoveKeyRunsThePlayerForwardAndItsReleaseStopsIt) {
+  PlayerController* p = Player();
+  std::vector<int> states;
+  const int id = p->AddStateChanged([&states](int s) { states.push_back(s); });
+  auto z = [p] { return p->transform()->position().z; };
+  Key(1);
+  world.Seconds(1.f);
+  EXPECT_EQ(p->State(), PlayerController::kRunning);
+  EXPECT_NEAR(z(), 3.5f, 0.15f) << "about a second of running";
+  Key(0);
+  world.Seconds(0.2f);
+  EXPECT_EQ(p->State(), PlayerController::kStanding);
+  const float stopped = z();
+  world.Seconds(0.5f);
+  EXPECT_NEAR(z(), stopped, 1e-4f);
+  EXPECT_EQ(states, (std::vector<int>{2, 4})) << "a held key runs once, not again every frame";
+  p->RemoveStateChanged(id);
 }
 
 }  // namespace

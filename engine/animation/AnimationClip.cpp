@@ -34,6 +34,15 @@ void AnimationClip::set_length(float seconds) {
   length_ = seconds;
 }
 
+void AnimationClip::set_averageSpeed(const Vector3& v) {
+  if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+    Debug::LogError("AnimationClip '" + name() + "': the average speed must be finite");
+    return;
+  }
+  averageSpeed_ = v;
+  rootMotion_ = true;
+}
+
 void AnimationClip::set_events(std::vector<AnimationEvent> events) {
   events_ = std::move(events);
   SortEvents();
@@ -56,6 +65,13 @@ void AnimationClip::Serialize(Archive& a) {
   a("frameRate", frameRate_);
   EnumField(a, "wrapMode", wrapMode_);
   a("loop", loop_);
+  a("rootMotion", rootMotion_);
+  Vector3 speed = averageSpeed_;
+  a("averageSpeed", speed);
+  if (a.reading()) {
+    if (speed.x != 0.f || speed.y != 0.f || speed.z != 0.f) set_averageSpeed(speed);  // implies root motion
+    else averageSpeed_ = Vector3::zero();
+  }
   a("events", events_);
   if (a.reading()) SortEvents();
 }

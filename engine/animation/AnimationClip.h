@@ -1,8 +1,10 @@
 #pragma once
-// Animation clips, headless: a length, looping, a wrap mode and events (no curves are kept).
-// Data asset: {"type": "AnimationClip", "fields": {"length": 1.5, "loop": false, "wrapMode": "Once",
-//   "frameRate": 60, "events": [{"functionName": "OnShown", "time": 1.0, "intParameter": 0,
-//   "floatParameter": 0, "stringParameter": ""}]}}.
+// Animation clips, headless: a length, looping, a wrap mode, events and a root motion (no curves
+// are kept). Data asset: {"type": "AnimationClip", "fields": {"length": 1.5, "loop": false,
+//   "wrapMode": "Once", "frameRate": 60, "rootMotion": true, "averageSpeed": {"x": 0, "y": 0, "z": 3},
+//   "events": [{"functionName": "OnShown", "time": 1.0, "intParameter": 0, "floatParameter": 0,
+//   "stringParameter": ""}]}}.
+// A non-zero averageSpeed implies rootMotion; a clip that holds the body still says rootMotion alone.
 #include <array>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/EnumInfo.h"
+#include "engine/math/Vector.h"
 
 namespace engine {
 
@@ -69,6 +72,17 @@ class AnimationClip : public ScriptableObject {
   bool isLooping() const { return loop_; }
   void set_isLooping(bool v) { loop_ = v; }
 
+  // Root motion: the body's velocity while the clip plays at speed 1, in the object's own axes (z
+  // forward). A clip without root motion leaves the body to physics even under applyRootMotion.
+  bool hasRootMotion() const { return rootMotion_; }
+  const Vector3& averageSpeed() const { return averageSpeed_; }
+  // Gives the clip a root motion (zero holds the body still); non-finite values are refused.
+  void set_averageSpeed(const Vector3& v);
+  void ClearRootMotion() {
+    rootMotion_ = false;
+    averageSpeed_ = Vector3::zero();
+  }
+
   // Sorted by time (stable for equal times).
   const std::vector<AnimationEvent>& events() const { return events_; }
   void set_events(std::vector<AnimationEvent> events);
@@ -90,6 +104,8 @@ class AnimationClip : public ScriptableObject {
   float frameRate_ = 60.f;
   WrapMode wrapMode_ = WrapMode::Default;
   bool loop_ = false;
+  bool rootMotion_ = false;
+  Vector3 averageSpeed_;
   std::vector<AnimationEvent> events_;
 };
 

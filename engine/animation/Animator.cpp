@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -49,10 +50,25 @@ void StepAll(bool fixedPhase) {
   Compact();
 }
 
+// Before each simulation step: physics-mode animators advance, then root motion reaches the bodies.
+void PrePhysics() {
+  StepAll(true);
+  Registry& r = R();
+  r.iterating = true;
+  const float dt = Time::fixedDeltaTime();
+  const size_t n = r.items.size();
+  for (size_t i = 0; i < n && i < r.items.size(); ++i) {
+    Animator* a = r.items[i].get();
+    if (a && a->applyRootMotion()) World::Guard([&] { a->ApplyRootMotionToBody(dt); });
+  }
+  r.iterating = false;
+  Compact();
+}
+
 void EnsureHooks() {
   static const bool once = [] {
     World::AddHook(World::Phase::PostUpdate, [] { StepAll(false); });
-    World::AddHook(World::Phase::FixedStep, [] { StepAll(true); });
+    World::AddHook(World::Phase::PrePhysics, [] { PrePhysics(); });
     World::OnReset([] { R().items.clear(); });
     return true;
   }();
@@ -163,6 +179,7 @@ void Animator::Serialize(Archive& a) {
   a("speed", speed_);
   EnumField(a, "updateMode", updateMode_);
   a("keepAnimatorStateOnDisable", keepStateOnDisable_);
+  a("applyRootMotion", applyRootMotion_);
 }
 
 bool Animator::Ready(const char* what) const {
@@ -510,10 +527,61 @@ bool Animator::StepLayer(int layerIndex, double deltaTime) {
   return Begin(layerIndex, chosen, std::max(0.0, deltaTime - used));
 }
 
+bool Animator::StateRootVelocity(int layerIndex, int state, Vector3& out) const {
+  const AnimatorState& s = LiveController()->layers()[layerIndex].states[state];
+  const AnimationClip* clip = LiveController()->clip(s.clipIndex);
+  if (!clip || !clip->hasRootMotion()) return false;
+  const float mult = s.speedParameterIndex >= 0 ? parameters_[s.speedParameterIndex].f : 1.f;
+  out = clip->averageSpeed() * (s.speed * mult * speed_);
+  return true;
+}
+
+bool Animator::RootVelocity(Vector3& out) const {
+  if (!applyRootMotion_ || !StillPlaying() || layers_.empty()) return false;
+  const Layer& L = layers_[0];
+  if (L.state < 0) return false;
+  Vector3 from, to;
+  const bool drivesFrom = StateRootVelocity(0, L.state, from);
+  Vector3 local = from;
+  bool drives = drivesFrom;
+  if (L.inTransition && L.next >= 0) {
+    const bool drivesTo = StateRootVelocity(0, L.next, to);
+    const double w = L.transitionDuration > 0.0 ? std::min(1.0, L.transitionElapsed / L.transitionDuration) : 1.0;
+    local = Vector3::Lerp(drivesFrom ? from : Vector3::zero(), drivesTo ? to : Vector3::zero(), static_cast<float>(w));
+    drives = drivesFrom || drivesTo;
+  }
+  if (!drives) return false;
+  out = transform()->rotation() * local;
+  return true;
+}
+
+Vector3 Animator::velocity() const {
+  Vector3 v;
+  return RootVelocity(v) ? v : Vector3::zero();
+}
+
+void Animator::ApplyRootMotionToBody(float fixedDeltaTime) {
+  Rigidbody* body = GetComponent<Rigidbody>();
+  Vector3 v;
+  if (!body || !RootVelocity(v)) return;
+  if (body->isKinematic()) {
+    body->MovePosition(body->position() + v * fixedDeltaTime);
+    return;
+  }
+  // Gravity and landing keep the vertical speed unless the clip itself moves up or down.
+  if (v.y == 0.f) v.y = body->velocity().y;
+  body->set_velocity(v);
+}
+
 void Animator::Advance(float deltaTime) {
   if (!StillPlaying() || !std::isfinite(deltaTime)) return;
   Ref<Animator> self(this);
   const double dt = static_cast<double>(deltaTime) * speed_;
+  // Without a body the transform carries the motion of the state as it was during this step.
+  if (applyRootMotion_ && !GetComponent<Rigidbody>()) {
+    Vector3 v;
+    if (RootVelocity(v)) transform()->set_position(transform()->position() + v * deltaTime);
+  }
   for (size_t i = 0; i < layers_.size(); ++i) {
     if (!StepLayer(static_cast<int>(i), dt)) return;
     if (!self || !StillPlaying()) return;

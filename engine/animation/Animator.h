@@ -17,6 +17,13 @@
 // - The state changes made by Play take effect at once (the engine shows them at the next update).
 // - Deactivating the object or disabling the animator forgets its state and parameters unless
 //   keepAnimatorStateOnDisable; they start over from the controller's defaults when enabled again.
+// - Root motion (applyRootMotion): the base layer's state moves the object by its clip's average
+//   speed times the state's speed, its speed parameter and the animator's speed, turned by the
+//   object's rotation (a cross-fade blends the two states). With a Rigidbody on the object the body
+//   gets that velocity (kinematic: a MovePosition) in every fixed step before the simulation, so
+//   contacts and triggers see the move; the vertical velocity stays the body's unless the clip
+//   moves up or down. Without a Rigidbody the transform moves as the animator advances. A state
+//   whose clip has no root motion leaves the body alone.
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -26,6 +33,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Vector.h"
 
 namespace engine {
 
@@ -91,6 +99,10 @@ class Animator : public Behaviour {
   void set_speed(float v) { speed_ = v; }
   AnimatorUpdateMode updateMode() const { return updateMode_; }
   void set_updateMode(AnimatorUpdateMode m) { updateMode_ = m; }
+  bool applyRootMotion() const { return applyRootMotion_; }
+  void set_applyRootMotion(bool v) { applyRootMotion_ = v; }
+  // The root motion's world velocity now (zero without root motion or applyRootMotion).
+  Vector3 velocity() const;
   bool keepAnimatorStateOnDisable() const { return keepStateOnDisable_; }
   void set_keepAnimatorStateOnDisable(bool v) { keepStateOnDisable_ = v; }
   int layerCount() const;
@@ -130,6 +142,8 @@ class Animator : public Behaviour {
 
   // Advances the state machine now by deltaTime seconds times speed (the engine's Animator.Update).
   void Advance(float deltaTime);
+  // Engine internals: hands the root motion to the object's Rigidbody for the coming fixed step.
+  void ApplyRootMotionToBody(float fixedDeltaTime);
 
   void Serialize(Archive& a) override;
   void OnEnable() override;
@@ -174,11 +188,16 @@ class Animator : public Behaviour {
   bool StepTransition(int layerIndex, double deltaTime);
   bool Begin(int layerIndex, const AnimatorStateTransition& t, double deltaTime);
   bool StillPlaying() const;
+  // Local velocity of one state's clip at its current rate; false when the clip has no root motion.
+  bool StateRootVelocity(int layerIndex, int state, Vector3& out) const;
+  // The base layer's root velocity in world axes; false when nothing drives the body.
+  bool RootVelocity(Vector3& out) const;
 
   Ref<AnimatorController> controller_;
   float speed_ = 1.f;
   AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
   bool keepStateOnDisable_ = false;
+  bool applyRootMotion_ = false;
   bool enabledNow_ = false;
   bool initialized_ = false;
   uint32_t epoch_ = 0;  // bumped whenever the state is replaced (Play, Rebind, a new controller)

@@ -14,12 +14,14 @@ class Archive;
 class Collider;
 struct Collision;
 
-// Which per-frame messages a component type defines (only those join the frame lists).
+// Which per-frame messages a component type defines (only those join the frame lists), and
+// whether it hears OnCollisionStay (a contact's message is built only for objects that listen).
 enum MessageMask : uint32_t {
   kMsgNone = 0,
   kMsgUpdate = 1u << 0,
   kMsgFixedUpdate = 1u << 1,
   kMsgLateUpdate = 1u << 2,
+  kMsgCollisionStay = 1u << 3,
 };
 
 class Component : public Object {
@@ -108,6 +110,8 @@ constexpr uint32_t DetectMessages() {
   if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kMsgUpdate;
   if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kMsgFixedUpdate;
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kMsgLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(const Collision&)>)
+    m |= kMsgCollisionStay;
   return m;
 }
 

@@ -290,6 +290,7 @@ void World::Step() {
     t.fixedTime += fixedDt;
     t.inFixed = true;
     RunList(kFixed, [](Component* c) { c->FixedUpdate(); });
+    RunHooks(Phase::PrePhysics);
     RunHooks(Phase::FixedStep);
     t.inFixed = false;
     s.coroutines->TickFixedUpdate();

@@ -29,7 +29,9 @@ struct SceneData {
 class World {
  public:
   // Points of the frame where other engine areas plug in (physics, input, audio, cameras).
-  enum class Phase { FrameStart, FixedStep, PreUpdate, PostUpdate, PostLateUpdate, FrameEnd, Count };
+  // PrePhysics runs in every fixed step after FixedUpdate and before the FixedStep hooks (the
+  // physics simulation), so what it does to bodies is simulated in the same step.
+  enum class Phase { FrameStart, PrePhysics, FixedStep, PreUpdate, PostUpdate, PostLateUpdate, FrameEnd, Count };
 
   // Tears everything down (objects, scenes, schedulers, clock) and starts an empty world.
   static void Reset();

@@ -659,6 +659,16 @@ void PhysicsWorld::Dispatch(PairRef ref, Msg msg, Pair::State expected) {
     SendExitNow(ref.index);
     return;
   }
+  auto hears = [](const GameObject* go) {
+    if (!go) return false;
+    for (const auto& c : go->components_)
+      if (c->messageMask() & kMsgCollisionStay) return true;
+    return false;
+  };
+  auto hearsStay = [&](Collider* self) {
+    const Rigidbody* rb = BodyOf(self);
+    return hears(self->gameObject()) || (rb && hears(rb->gameObject()));
+  };
   ++dispatchDepth_;
   for (int side = 0; side < 2; ++side) {
     Pair& p = pairs_[ref.index];  // the pool never grows while messages run
@@ -672,6 +682,9 @@ void PhysicsWorld::Dispatch(PairRef ref, Msg msg, Pair::State expected) {
       if (msg == Msg::Enter) Deliver(self, [other](Component* c) { c->OnTriggerEnter(other); });
       else Deliver(self, [other](Component* c) { c->OnTriggerStay(other); });
     } else {
+      // Every physics step of a resting contact would build a message (and its contact list) that
+      // no component hears.
+      if (msg != Msg::Enter && !hearsStay(self)) continue;
       const Collision col = MakeCollision(p, side == 1, msg);
       if (msg == Msg::Enter) Deliver(self, [&col](Component* c) { c->OnCollisionEnter(col); });
       else Deliver(self, [&col](Component* c) { c->OnCollisionStay(col); });

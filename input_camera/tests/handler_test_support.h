@@ -15,6 +15,7 @@
 #include "characters/IPlayerController.h"
 #include "characters/IShotAttack.h"
 #include "characters/doubles/PlayerCombatDouble.h"
+#include "characters/doubles/PlayerControllerDouble.h"
 #include "core/ServiceLocator.h"
 #include "engine/core/Application.h"
 #include "engine/core/MonoBehaviour.h"
@@ -24,7 +25,7 @@ namespace game::handler_test {
 
 using Log = std::vector<std::string>;
 
-class RecordingPlayer : public engine::MonoBehaviour, public IPlayerController {
+class RecordingPlayer : public doubles::PlayerControllerDouble {
  public:
   void SetFacing(const engine::Vector3& e) override {
     facing = e;
@@ -34,10 +35,6 @@ class RecordingPlayer : public engine::MonoBehaviour, public IPlayerController {
   void StopRunning() override { log->push_back("StopRunning"); }
   IPlayerCombat* Combat() override { return combat; }
   int State() const override { return state; }
-  int AddStateChanged(std::function<void(int)>) override { return 0; }
-  void RemoveStateChanged(int) override {}
-  void SetWeaponType(int) override {}
-  void ApplySpeedMultiplier() override {}
   void Interact() override { log->push_back("Interact"); }
   void PlayActionA() override { log->push_back("PlayActionA"); }
   void RequestInventory() override { log->push_back("RequestInventory"); }

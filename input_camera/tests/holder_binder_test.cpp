@@ -150,6 +150,25 @@ TEST_F(HolderLevelEnd, FailedLeavesNoLiveSet) {
   Check([] { GameEvents::LevelFailed.Raise(GameEvents::PlayerDiedReason()); });
 }
 
+TEST_F(HolderBinder, DisableEndsTheSetAndNoSchemeSwitchBringsItBack) {
+  engine::Gamepad* pad = engine::InputSystem::AddDevice<engine::Gamepad>();
+  MakeHolder();
+  auto* player = world.Add<RecordingPlayer>("Player");
+  binder().Bind(player, 0);
+  TakeSets();
+  EXPECT_TRUE(binder().IsEnabled());
+  binder().Disable();
+  EXPECT_FALSE(binder().IsEnabled());
+  EXPECT_EQ(TakeSets(), (std::vector<std::string>{"0:Interrupt", "0:Dispose"})) << "its button actions go too";
+  EXPECT_EQ(binder().handlerSet(), nullptr);
+  binder().Tick();
+  engine::InputSystem::QueueDeltaStateEvent(pad->buttonSouth(), 1.f);
+  world.Frames(1);
+  EXPECT_EQ(kinds.back(), 1) << "the kind is still announced";
+  EXPECT_TRUE(TakeSets().empty());
+  EXPECT_FALSE(binder().levelEnded());
+}
+
 TEST_F(HolderBinder, UnbindDisposesWithoutTouchingThePlayer) {
   MakeHolder();
   auto* player = world.Add<RecordingPlayer>("Player");

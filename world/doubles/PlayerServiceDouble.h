@@ -7,6 +7,7 @@ namespace game::doubles {
 
 class PlayerServiceDouble : public PlayerService {
  public:
+  void Initialize(const ServiceArgs&) override {}
   void SetPlayer(IHudEntity*, ContainerHandler) override {}
   void ReleasePlayer(IHudEntity*) override {}
   bool TryJoinTeam(IHudEntity*) override { return false; }

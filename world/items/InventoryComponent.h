@@ -32,6 +32,8 @@ class InventoryComponent : public engine::MonoBehaviour, public PlayerService {
   // For a store built before the component wakes (tests build the views themselves).
   void UseStore(std::unique_ptr<InventoryStore> store);
 
+  // Nothing to set up: the store exists from the wake on.
+  void Initialize(const ServiceArgs&) override {}
   void SetPlayer(IHudEntity* player, ContainerHandler onContainerChanged) override;
   void ReleasePlayer(IHudEntity* player) override;
   bool TryJoinTeam(IHudEntity* member) override;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/IGameService.h"
 #include "engine/math/Vector.h"
 #include "world/items/IInventoryAccess.h"
 #include "world/items/InventoryChange.h"
@@ -16,7 +17,9 @@ namespace game {
 
 class IHudEntity;
 
-class PlayerService : public IInventoryAccess {
+// Initialize (the player's start calls it first) sets nothing up: the inventory is ready when its
+// component wakes.
+class PlayerService : public IInventoryAccess, public virtual IGameService {
  public:
   using ChangeHandler = std::function<void(const InventoryChange&)>;
   using ContainerHandler = std::function<void(const ContainerChange&)>;

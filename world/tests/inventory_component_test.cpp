@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/ServiceLocator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Task.h"
 #include "engine/core/Transform.h"
 #include "engine/testing/TestWorld.h"
 #include "persistence/PersistenceTypes.h"
@@ -116,6 +117,38 @@ TEST_F(InventoryComponentTest, ServesTheLevelWhileItLives) {
   engine::Object::Destroy(component->gameObject());
   world.Frames(1);
   EXPECT_EQ(ServiceLocator<PlayerService>::Get(), nullptr);
+}
+
+TEST_F(InventoryComponentTest, UnlockAndAsyncAddCalledBeforeTheWakeWaitForTheFirstPollThatFindsItReady) {
+  engine::GameObject* go = world.Spawn("Inventory");
+  go->SetActive(false);
+  auto* component = go->AddComponent<InventoryComponent>();  // asleep while its object is inactive
+  component->UnlockLockedKind();
+  engine::Task<bool> added = component->AddItemAsync(K::Key, 1);
+  world.Seconds(0.35f);
+  EXPECT_FALSE(added.IsCompleted());
+
+  go->SetActive(true);  // wakes: the store exists, the waits have not polled yet
+  FakeOwner player(true);
+  component->SetPlayer(&player, {});
+  EXPECT_FALSE(component->AddItem(K::LockedPrimary, 1)) << "still locked before the poll";
+  EXPECT_FALSE(added.IsCompleted());
+  world.Seconds(0.12f);
+  ASSERT_TRUE(added.IsCompleted());
+  EXPECT_TRUE(added.Result());
+  EXPECT_TRUE(component->HasItem(K::Key, nullptr));
+  EXPECT_TRUE(component->AddItem(K::LockedPrimary, 1)) << "unlocked at the poll";
+}
+
+TEST_F(InventoryComponentTest, AWaitOfAComponentDestroyedAsleepEndsWithoutTouchingIt) {
+  engine::GameObject* go = world.Spawn("Inventory");
+  go->SetActive(false);
+  auto* component = go->AddComponent<InventoryComponent>();
+  component->UnlockLockedKind();
+  engine::Task<bool> added = component->AddItemAsync(K::Key, 1);
+  engine::Object::Destroy(go);
+  world.Seconds(0.3f);
+  EXPECT_TRUE(added.IsCanceled());
 }
 
 TEST_F(InventoryComponentTest, CarriedOverThroughTheSaveStoreWithOneMemberOwnedAndOneNot) {
