@@ -124,8 +124,10 @@ void TutorialPopupScreen::OnShown() {
 }
 
 void TutorialPopupScreen::OnHidden() {
+  const bool wasOpen = isOpen();
   UiScreen::OnHidden();
   engine::Time::set_timeScale(1.f);
+  if (wasOpen) engine::Debug::Log("ui: tutorial popup " + std::to_string(kind_) + " closed; time runs again");
   GameEvents::ModalScreenChanged.Raise(true);
   AnalyticsService::PauseScreenTimer(AnalyticsName());
   if (imageHandle_.IsValid()) {
