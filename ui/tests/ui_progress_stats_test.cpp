@@ -232,3 +232,25 @@ TEST_F(ProgressStatsTest, TwoOverlappingDownloadsBothWriteTheLaterOneLast) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(ProgressStatsTest, TheMainMenusProgressPageIsWired) {
+  Boot();
+  hub->Get<IScoreService>()->AddScore(75);
+  auto* prefab = dynamic_cast<GameObject*>(engine::AssetDatabase::Load("prefabs/ui/SubMenu18.prefab"));
+  ASSERT_NE(prefab, nullptr);
+  GameObject* page = engine::Object::Instantiate(prefab);
+  world.Frames(2);
+  auto* stats = page->GetComponentInChildren<ProgressStatsView>(true);
+  ASSERT_NE(stats, nullptr);
+  EXPECT_TRUE(stats->started());
+  auto* texts = page->GetComponentsInChildren<engine::TextMeshProUGUI>(true).front();
+  EXPECT_EQ(texts->text(), "75") << "the score text";
+  for (const auto& e : world.log().entries())
+    if (e.type == engine::LogType::Error) ADD_FAILURE() << e.message;
+}
+
+}  // namespace
+}  // namespace game
