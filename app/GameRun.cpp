@@ -25,6 +25,12 @@
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/math/Random.h"
 #include "persistence/AppBootstrap.h"
+#include "engine/core/Assets.h"
+#include "match3/Match3Game.h"
+#include "match3/Match3GlyphView.h"
+#include "match3/Match3LevelSettings.h"
+#include "match3/Match3Screen.h"
+#include "match3/Match3SettingsManager.h"
 #include "ui/ConsentDialog.h"
 #include "ui/UiPanelManager.h"
 #include "engine/ui/Controls.h"
@@ -118,6 +124,7 @@ DefaultRun::DefaultRun(Transcript& t, bool consent) : t_(t), consent_(consent) {
     seenWhat_.clear();
     if (s.buildIndex() != kFirstLevel || inLevel_) return;
     inLevel_ = true;
+    levelStart_ = engine::Time::unscaledTimeAsDouble();
     // The demo's script counts from the level's start.
     if (demo_ && !levelScript_.empty()) PlayInputScript(t_, levelScript_);
   });
@@ -154,6 +161,9 @@ void DefaultRun::Step() {
 namespace {
 
 constexpr double kReactionSeconds = 0.5;
+// Seconds after Level 1's start: the player has landed on the exit gate and walked on it.
+constexpr double kPuzzleAfterSeconds = 4.6;
+constexpr const char* kMatch3Settings = "match3/Match3SettingsManager.asset";
 
 template <class T>
 T* FindInActiveScene() {
@@ -219,6 +229,76 @@ void DefaultRun::ActOnScreen() {
     if (!loading || !loading->ready() || !lastDone_.empty() || !loading->continueButton()) return;
     if (!Seen("continue")) return;
     Press(loading->continueButton()->gameObject(), "continue: level 1 is ready");
+  } else if (scene == "Level_1") {
+    ActInLevel();
+  }
+}
+
+namespace {
+
+// A button of the screen found by its object's name.
+engine::GameObject* ButtonNamed(engine::Component* screen, std::string_view name) {
+  for (engine::Button* b : screen->gameObject()->GetComponentsInChildren<engine::Button>(false))
+    if (b->gameObject()->name() == name) return b->gameObject();
+  return nullptr;
+}
+
+}  // namespace
+
+void DefaultRun::ActInLevel() {
+  game::UiPanelService* panels = game::UiPanelManager::Instance();
+  if (!panels) return;
+  if (!puzzleOpened_) {
+    // The player stands on the exit gate, which waits for the level's required quests: the message box's
+    // puzzle opens there.
+    if (engine::Time::unscaledTimeAsDouble() - levelStart_ < kPuzzleAfterSeconds) return;
+    puzzleOpened_ = true;
+    auto* manager = dynamic_cast<game::Match3SettingsManager*>(engine::AssetDatabase::Load(kMatch3Settings));
+    game::Match3LevelSettings* level = manager ? manager->GetForLevel(1) : nullptr;
+    if (!level) return;
+    for (const game::Match3RoundSettings& round : level->BuildRounds()) {
+      if (round.kind() != 1) continue;
+      game::Match3ScreenRequest request;
+      request.puzzle = round;
+      request.callback = [this](int code) { t_.Line("play", fmt::format("the message box hears code {}", code)); };
+      t_.Line("play", "the player opens the message box");
+      panels->Open(game::UiPanelIds::Match3Screen, std::any(request));
+      return;
+    }
+    return;
+  }
+  auto* screen = dynamic_cast<game::Match3Screen*>(panels->GetOpenPanel(game::UiPanelIds::Match3Screen));
+  if (!screen || !screen->isShown() || screen->closing()) return;
+  switch (screen->state()) {
+    case game::Match3Screen::Intro:
+      if (Seen("introduction")) Press(ButtonNamed(screen, "Intro"), "the introduction's next page");
+      return;
+    case game::Match3Screen::Ready:
+      if (Seen("ready")) Press(ButtonNamed(screen, "StartButton"), "start");
+      return;
+    case game::Match3Screen::Playing: {
+      game::Match3Game* g = screen->game();
+      game::Match3Board* board = g ? g->board() : nullptr;
+      if (!board || !Seen("glyphs")) return;
+      for (const game::Match3Group& group : g->roundCounter()->Targets())
+        for (game::Match3Glyph* glyph : group) {
+          if (glyph->IsFound()) continue;
+          for (int r = 0; r < game::Match3GlyphGrid::kRows; ++r)
+            for (int c = 0; c < game::Match3GlyphGrid::kColumns; ++c)
+              if (game::Match3GlyphView* v = board->view(r, c); v && v->glyph() == glyph && !v->IsAnimating()) {
+                Press(v->gameObject(), "the glyph at " + glyph->coord().ToString());
+                return;
+              }
+        }
+      return;
+    }
+    case game::Match3Screen::Message:
+    case game::Match3Screen::Reward:
+      if (Seen(screen->state() == game::Match3Screen::Message ? "message" : "reward"))
+        Press(ButtonNamed(screen, "Next"), screen->state() == game::Match3Screen::Message ? "next" : "collect");
+      return;
+    default:
+      return;
   }
 }
 

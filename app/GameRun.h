@@ -74,6 +74,8 @@ class DefaultRun {
   // True once the thing named `what` has been in view for the player's reaction time.
   bool Seen(const char* what);
   void Press(engine::GameObject* control, const std::string& says);
+  // In Level 1: the message box's puzzle, opened where the road waits for it and played as a player does.
+  void ActInLevel();
 
   Transcript& t_;
   bool consent_;
@@ -84,6 +86,8 @@ class DefaultRun {
   std::string seenWhat_;
   double seenSince_ = 0.0;
   std::string lastDone_;
+  double levelStart_ = 0.0;
+  bool puzzleOpened_ = false;
   game::SceneLoader* loader_ = nullptr;
   game::HubSubscription readyWatch_;
   int levelWatch_ = 0;

@@ -13,7 +13,7 @@ struct PlayOptions {
   std::optional<int> sceneIndex;   // set when `scene` is a build index
   int level = 0;                   // 1-38; 0: not given
   int frames = 0;                  // 0: use seconds
-  float seconds = 30.f;
+  float seconds = 45.f;
   std::string data = "data";
   int seed = 1;
   std::string logLevel = "log";

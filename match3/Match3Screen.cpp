@@ -68,7 +68,8 @@ void Match3Screen::PauseWorld() { engine::Time::set_timeScale(0); }
 
 void Match3Screen::OnStartHook() {
   EnsureSetUp();
-  LoadIntroFlag();
+  // A screen shown in the frame it was made starts after its first show: the page stays.
+  if (!introLoaded_) LoadIntroFlag();
 }
 
 void Match3Screen::EnsureSetUp() {
@@ -93,6 +94,7 @@ void Match3Screen::OnDestroyed() { Unsubscribe(); }
 void Match3Screen::LoadIntroFlag() {
   ISaveStore* store = ServiceLocator<ISaveStore>::Get();
   introSeen_ = store && !store->GetString(SaveKey::Match3IntroSeen).value_or("").empty();
+  introLoaded_ = true;
   SetState(Idle);
 }
 
@@ -106,6 +108,7 @@ void Match3Screen::OnPayload(const std::any& payload, const ServiceArgs& args) {
 
 void Match3Screen::OnShown() {
   EnsureSetUp();
+  if (!introLoaded_) LoadIntroFlag();
   closing_ = false;
   if (engine::GameObject* r = root_.get()) r->SetActive(true);
   GameEvents::ModalScreenChanged.Raise(false);

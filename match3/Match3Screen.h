@@ -151,6 +151,7 @@ class Match3Screen : public UiScreen {
   engine::Ref<engine::GameObject> root_;
   int state_ = Idle;
   bool introSeen_ = false;
+  bool introLoaded_ = false;
   bool setUp_ = false;
   bool closing_ = false;
   std::optional<Match3RoundSettings> puzzle_;

@@ -13,12 +13,14 @@ namespace {
 using F = QuestFamily;
 using H = QuestHook;
 
-// Level 1: into the shaft, the key, Ward's go-ahead after the briefing, the way through the hatch.
+// Level 1: into the shaft, the key, Ward's go-ahead after the briefing, the way through the hatch, the
+// decoded message.
 constexpr std::array kEntries = {
     QuestClassEntry{"Quillstone.Quests.Level1.EnterTheShaft", F::InteractionValue},
     QuestClassEntry{"Quillstone.Quests.Level1.TakeTheKey", F::ItemTarget},
     QuestClassEntry{"Quillstone.Quests.Level1.HearWardOut", F::DialogDelay},
     QuestClassEntry{"Quillstone.Quests.Level1.PassTheDoor", F::InteractionTarget, 3},
+    QuestClassEntry{"Quillstone.Quests.Level1.DecodeTheMessage", F::HubTarget, 1},
 };
 
 template <class Quest>

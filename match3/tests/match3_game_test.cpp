@@ -501,3 +501,23 @@ TEST_F(Match3ScreenTest, TheAuthoredScreenPlaysLevelOnesRequiredPuzzle) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// Opened by the panel manager in the frame it was made: the screen starts after its first show.
+TEST_F(Match3ScreenTest, AScreenShownBeforeItsStartKeepsItsPage) {
+  Match3Screen* screen = MakeScreen();
+  engine::GameObject* copy = engine::Object::Instantiate(screen->gameObject());
+  auto* fresh = copy->GetComponent<Match3Screen>();
+  Match3ScreenRequest request;
+  request.puzzle = Puzzle(1, 1, 15);
+  fresh->SetPayload(std::any(request), {});
+  fresh->Show();
+  EXPECT_EQ(fresh->state(), Match3Screen::Intro);
+  world.Frames(2);
+  EXPECT_EQ(fresh->state(), Match3Screen::Intro) << "its start does not reset the page";
+}
+
+}  // namespace
+}  // namespace game
