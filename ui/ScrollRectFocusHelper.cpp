@@ -51,7 +51,7 @@ float ScrollRectFocusHelper::ToNormalized(engine::ScrollRect* scrollRect, int ax
 }
 
 bool ScrollRectFocusHelper::animating() {
-  return s_runningHost && engine::IsAlive(s_runningHost) && engine::World::coroutines().IsRunning(s_running);
+  return s_runningHost && engine::World::coroutines().IsRunning(s_running);
 }
 
 void ScrollRectFocusHelper::ScrollTo(engine::ScrollRect* scrollRect, engine::RectTransform* child,
@@ -62,7 +62,7 @@ void ScrollRectFocusHelper::ScrollTo(engine::ScrollRect* scrollRect, engine::Rec
   const engine::Bounds childBounds = GetBoundsIn(child, view);
   const float offset = (viewRect.y + viewRect.height * 0.5f) - childBounds.center().y;
   float target = scrollRect->verticalNormalizedPosition() - ToNormalized(scrollRect, 1, offset);
-  if (s_runningHost && engine::IsAlive(s_runningHost)) s_runningHost->StopCoroutine(s_running);
+  if (engine::MonoBehaviour* running = s_runningHost.get()) running->StopCoroutine(s_running);
   s_running = engine::Coroutine();
   s_runningHost = nullptr;
   target = std::clamp(target, 0.f, 1.f);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/core/Coroutine.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector.h"
 
@@ -35,7 +36,7 @@ class ScrollRectFocusHelper {
   static engine::IEnumerator Animate(engine::ScrollRect* scrollRect, float target);
   static inline std::array<engine::Vector3, 4> s_corners{};
   static inline engine::Coroutine s_running;
-  static inline engine::MonoBehaviour* s_runningHost = nullptr;
+  static inline engine::Ref<engine::MonoBehaviour> s_runningHost;
 };
 
 }  // namespace game

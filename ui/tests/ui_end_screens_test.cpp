@@ -161,10 +161,16 @@ TEST_F(EndScreensTest, RetryGoesThroughTheLoadingSceneAndTheMenuLoadsDirectly) {
   world_.Frames(2);
   auto* loader = dynamic_cast<SceneLoader*>(Singleton<SceneLoader, SceneNavigationService>::Instance());
   ASSERT_NE(loader, nullptr);
+  engine::Ref<GameOverScreen> held(screen);
   screen->Retry();
   world_.Frames(2);
   EXPECT_EQ(loader->TargetSceneIndex(), 4);
   EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Loading");
+  if (!held) {  // the screen went with its scene: the menu step uses a new one
+    screen = GameOver();
+    screen->Show(std::any(GameEvents::RequiredQuestFailedReason()), {});
+    world_.Frames(2);
+  }
   screen->ReturnToMenu();
   world_.Frames(2);
   EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "MainMenu");

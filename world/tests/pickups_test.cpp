@@ -277,6 +277,7 @@ TEST_F(CollectibleTest, NoticeModeIgnoresTouchesAndReportsTheOutcome) {
     services.log.calls.clear();
     services.items.withResult = c.status;
     CollectiblePickup* p = Make(ItemKind::Hammer, 1, true);
+    engine::Ref<CollectiblePickup> held(p);
     GameObject* player = Player();
     MoveTo(player, {0, 0, 0});
     EXPECT_FALSE(services.log.Has("add Hammer 1")) << "touches are ignored";
@@ -291,8 +292,8 @@ TEST_F(CollectibleTest, NoticeModeIgnoresTouchesAndReportsTheOutcome) {
     EXPECT_TRUE(services.log.Has("offer Hammer 1"));
     EXPECT_TRUE(services.log.Has(c.message));
     world.Frames(1);
-    EXPECT_EQ(engine::IsAlive(p), !c.taken);
-    if (engine::IsAlive(p)) engine::Object::Destroy(p->gameObject());
+    EXPECT_EQ(static_cast<bool>(held), !c.taken);
+    if (held) engine::Object::Destroy(held->gameObject());
     engine::Object::Destroy(player);
     world.Frames(1);
   }
@@ -366,6 +367,7 @@ TEST(PickupPrefabs, EveryDroppedKindIsACollectibleArmedWithTheDropsAmount) {
                   [&](engine::GameObject* go) { spawned = go; });
     world.Frames(2);
     ASSERT_NE(spawned, nullptr);
+    engine::Ref<engine::GameObject> heldObject(spawned);
     auto* pickup = spawned->GetComponent<CollectiblePickup>();
     ASSERT_NE(pickup, nullptr);
     EXPECT_EQ(static_cast<int>(pickup->kind), k);
@@ -375,7 +377,7 @@ TEST(PickupPrefabs, EveryDroppedKindIsACollectibleArmedWithTheDropsAmount) {
     EXPECT_EQ(spawned->layer(), engine::LayerMask::NameToLayer("Pickup"));
     EXPECT_TRUE(pickup->Collect());
     world.Frames(1);
-    EXPECT_FALSE(engine::IsAlive(spawned)) << "released through Addressables";
+    EXPECT_FALSE(heldObject) << "released through Addressables";
   }
   for (const auto& e : world.log().entries()) EXPECT_NE(e.type, engine::LogType::Error) << e.message;
 }
