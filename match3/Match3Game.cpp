@@ -228,6 +228,8 @@ engine::Task<> Match3Game::RotationStep(int round) {
 }
 
 void Match3Game::OnNext(int n) {
+  engine::Debug::Log("match3: group " + std::to_string(roundCounter_->solved()) + " of " +
+                     std::to_string(puzzlesToSolve_) + " solved, " + std::to_string(timeLeft_) + " s left");
   if (Match3MessageSounds* s = sounds_.get()) s->PlaySuccess3();
   StopCountdown();
   ++round_;
@@ -248,6 +250,8 @@ engine::IEnumerator Match3Game::NextPuzzle() {
 }
 
 void Match3Game::OnAllSolved() {
+  engine::Debug::Log("match3: group " + std::to_string(puzzlesToSolve_) + " of " + std::to_string(puzzlesToSolve_) +
+                     " solved, " + std::to_string(timeLeft_) + " s left");
   if (Match3MessageSounds* s = sounds_.get()) s->PlayDecoding();
   EndRound(true);
 }

@@ -392,6 +392,7 @@ TEST_F(Match3ScreenTest, ResultsByKindAndTheRewardGivenOnce) {
       {1, true, false, {Match3Screen::Decoded}, {}, {18, 40, 42, 44, 53}},
       {2, false, true, {Match3Screen::Failed}, {}, {18}},
       {1, false, true, {Match3Screen::FailedRequired}, {}, {18, 40, 42, 44, 53}},
+      {3, false, true, {Match3Screen::FailedRequired}, {}, {18, 45, 38, 39, 41, 43}},
   };
   store.values[SaveKey::Match3IntroSeen] = "1";
   for (const Case& c : cases) {
@@ -413,7 +414,7 @@ TEST_F(Match3ScreenTest, ResultsByKindAndTheRewardGivenOnce) {
     } else {
       screen->StartGame();
       Real(2.0f);
-      EXPECT_EQ(screen->state(), c.kind == 1 ? Match3Screen::FailedB : Match3Screen::FailedA);
+      EXPECT_EQ(screen->state(), c.kind == 2 ? Match3Screen::FailedA : Match3Screen::FailedB);
     }
     screen->Proceed();
     screen->Proceed();  // a second press while the close clip runs does nothing
