@@ -24,7 +24,7 @@ namespace game {
 namespace {
 
 using quest_test::MakeDefinition;
-using quest_test::Spec;
+using quest_test::Fields;
 using quest_test::StateTrace;
 
 constexpr int kActive = 0, kCompleted = 1, kFailed = 2, kHidden = 3;
@@ -74,7 +74,7 @@ TEST_F(QuestBaseTest, StateChangesFollowTheRules) {
     SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
     ProbeQuest quest;
     StateTrace trace;
-    quest.Init(*MakeDefinition(Spec().hidden()), trace.Callback());
+    quest.Init(*MakeDefinition(Fields().hidden()), trace.Callback());
     quest.SetState(c.from);
     trace.text.clear();
     services_.cues.calls.clear();
@@ -88,7 +88,7 @@ TEST_F(QuestBaseTest, StateChangesFollowTheRules) {
 TEST_F(QuestBaseTest, TheRaisedRecordCarriesTheQuestAndRaisingAgainPlaysNoCue) {
   ProbeQuest quest;
   StateTrace trace;
-  quest.Init(*MakeDefinition(Spec().key("quest_x").args({"a", "b"}).required().hidden()), trace.Callback());
+  quest.Init(*MakeDefinition(Fields().key("quest_x").args({"a", "b"}).required().hidden()), trace.Callback());
   quest.SetState(kHidden);
   services_.cues.calls.clear();
   quest.RaiseStateChanged();
@@ -170,11 +170,11 @@ class QuestDirectorTest : public ::testing::Test {
   }
   // The level 1 classes of the registry, by short name.
   static QuestDefinition* Key(bool main = false) {
-    return MakeDefinition(Spec().key("key").args({"Key"}).required().main(main).className("TakeTheKey"));
+    return MakeDefinition(Fields().key("key").args({"Key"}).required().main(main).className("TakeTheKey"));
   }
-  static QuestDefinition* Door() { return MakeDefinition(Spec().key("door").required().className("PassTheDoor")); }
+  static QuestDefinition* Door() { return MakeDefinition(Fields().key("door").required().className("PassTheDoor")); }
   static QuestDefinition* Ward(bool main = false) {
-    return MakeDefinition(Spec().key("ward").args({"0"}).main(main).className("HearWardOut"));
+    return MakeDefinition(Fields().key("ward").args({"0"}).main(main).className("HearWardOut"));
   }
   void InLevel(int level) { world_.LoadScene(R"({"objects": []})", "Level_" + std::to_string(level)); }
   void Build() {
@@ -228,7 +228,7 @@ TEST_F(QuestDirectorTest, TheFirstEnabledEntryOfTheLevelWins) {
     settings_->Levels.clear();
     for (size_t i = 0; i < c.entries.size(); ++i)
       AddEntry(c.entries[i].first,
-               {MakeDefinition(Spec().key("quest" + std::to_string(i)).args({"0"}).className("HearWardOut"))},
+               {MakeDefinition(Fields().key("quest" + std::to_string(i)).args({"0"}).className("HearWardOut"))},
                c.entries[i].second);
     if (c.level == 0) world_.LoadScene(R"({"objects": []})", "Menu");
     else InLevel(c.level);
@@ -273,7 +273,7 @@ TEST_F(QuestDirectorTest, AnAuthoringFaultStopsTheBuild) {
   };
   const Case cases[] = {
       {"an unknown class: the quests before it stay",
-       {Ward(), MakeDefinition(Spec().key("bad").className("NoSuchQuest")), Key()}, 1,
+       {Ward(), MakeDefinition(Fields().key("bad").className("NoSuchQuest")), Key()}, 1,
        "no quest class 'Quillstone.Quests.Level1.NoSuchQuest'"},
       {"an item without a definition: none is made", {Ward(), nullptr, Key()}, 0, "quest item 1 has no definition"},
   };
@@ -336,7 +336,7 @@ TEST_F(QuestDirectorTest, ARequiredQuestFailingLosesTheLevelOnceWithoutTheComple
     made.push_back(quest.get());
     return quest;
   });
-  AddEntry(4, {MakeDefinition(Spec().key("optional")), MakeDefinition(Spec().key("required").required())});
+  AddEntry(4, {MakeDefinition(Fields().key("optional")), MakeDefinition(Fields().key("required").required())});
   InLevel(1);
   Build();
   ASSERT_EQ(made.size(), 2u);
@@ -365,7 +365,7 @@ TEST_F(QuestDirectorTest, EveryStateChangeIsLoggedWithItsTranslatedName) {
 }
 
 TEST_F(QuestDirectorTest, AWaitStartedBeforeTheNextBuildNeverCompletesItsQuest) {
-  AddEntry(4, {MakeDefinition(Spec().key("ward").args({"2"}).className("HearWardOut"))});
+  AddEntry(4, {MakeDefinition(Fields().key("ward").args({"2"}).className("HearWardOut"))});
   InLevel(1);
   Build();
   GameplayEventHub::DialogClosed.Raise();
@@ -424,7 +424,7 @@ TEST(QuestCaptionsTest, EntriesAndItemsCaptionTheirLevelAndDefinition) {
   LevelQuestsEntry level;
   level.SceneId = 4;
   LevelQuestItem described;
-  described.Definition_ = MakeDefinition(Spec().key("k"));
+  described.Definition_ = MakeDefinition(Fields().key("k"));
   described.Definition_->Description = "Take the key";
   level.Items = {described, LevelQuestItem{}};
   LevelQuestsEntry nowhere;

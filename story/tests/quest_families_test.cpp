@@ -20,7 +20,7 @@
 namespace game {
 namespace {
 
-using quest_test::Spec;
+using quest_test::Fields;
 using quest_test::MakeDefinition;
 using quest_test::StateTrace;
 
@@ -121,7 +121,7 @@ TEST_F(QuestFamiliesTest, EachFamilyRaisesItsStatesFromItsChannels) {
     StateTrace trace;
     std::unique_ptr<IQuest> quest = QuestClassRegistry::Create(c.row);
     ASSERT_NE(quest, nullptr);
-    quest->Init(*MakeDefinition(Spec().key("k").args(c.arguments).hidden(c.hidden)), trace.Callback());
+    quest->Init(*MakeDefinition(Fields().key("k").args(c.arguments).hidden(c.hidden)), trace.Callback());
     for (const Fact& f : c.facts) {
       trace.NextEvent();
       Raise(f);
@@ -161,7 +161,7 @@ TEST_F(QuestFamiliesTest, AGroupQuestShowsWhenAllAreKnownAndEndsOnTheirOutcome) 
     SCOPED_TRACE(c.name);
     StateTrace trace;
     GroupOutcomeQuest quest;
-    quest.Init(*MakeDefinition(Spec().args(c.arguments)), trace.Callback());
+    quest.Init(*MakeDefinition(Fields().args(c.arguments)), trace.Callback());
     for (const Fact& f : c.facts) {
       trace.NextEvent();
       Raise(f);
@@ -173,7 +173,7 @@ TEST_F(QuestFamiliesTest, AGroupQuestShowsWhenAllAreKnownAndEndsOnTheirOutcome) 
 
 TEST_F(QuestFamiliesTest, AGroupQuestKeepsEachMembersStatus) {
   GroupOutcomeQuest quest;
-  quest.Init(*MakeDefinition(Spec().args({"3"})), nullptr);
+  quest.Init(*MakeDefinition(Fields().args({"3"})), nullptr);
   EXPECT_EQ(quest.requiredCount(), 3);
   GameplayEventHub::GroupMemberRegistered.Raise(1);
   GameplayEventHub::GroupMemberRegistered.Raise(2);
@@ -202,7 +202,7 @@ TEST_F(QuestFamiliesTest, DialogDelaysCompleteAfterTheirSecondsOnTheFirstWaitToE
     SCOPED_TRACE(c.name);
     StateTrace trace;
     DialogDelayQuest quest;
-    quest.Init(*MakeDefinition(Spec().args(c.arguments)), trace.Callback());
+    quest.Init(*MakeDefinition(Fields().args(c.arguments)), trace.Callback());
     GameplayEventHub::DialogClosed.Raise();
     if (c.waitBefore > 0) {
       world_.Seconds(c.waitBefore);
@@ -216,7 +216,7 @@ TEST_F(QuestFamiliesTest, DialogDelaysCompleteAfterTheirSecondsOnTheFirstWaitToE
   services_.cues.calls.clear();
   StateTrace trace;
   DialogDelayQuest quest;
-  quest.Init(*MakeDefinition(Spec().args({"1"})), trace.Callback());
+  quest.Init(*MakeDefinition(Fields().args({"1"})), trace.Callback());
   GameplayEventHub::DialogClosed.Raise();
   world_.Seconds(0.5f);
   GameplayEventHub::DialogClosed.Raise();
@@ -230,7 +230,7 @@ TEST_F(QuestFamiliesTest, DialogDelaysCompleteAfterTheirSecondsOnTheFirstWaitToE
 TEST_F(QuestFamiliesTest, ADialogDelayEndsWithItsQuest) {
   StateTrace trace;
   auto quest = std::make_unique<DialogDelayQuest>();
-  quest->Init(*MakeDefinition(Spec().args({"2"})), trace.Callback());
+  quest->Init(*MakeDefinition(Fields().args({"2"})), trace.Callback());
   GameplayEventHub::DialogClosed.Raise();
   quest->Dispose();
   quest.reset();  // the wait must not reach freed memory
@@ -258,7 +258,7 @@ TEST_F(QuestFamiliesTest, TheStrictItemQuestIgnoresItsItemWhileFailed) {
     SCOPED_TRACE(strict ? "strict" : "plain");
     StateTrace trace;
     ItemTargetQuest quest(strict);
-    quest.Init(*MakeDefinition(Spec().args({"Hammer"})), trace.Callback());
+    quest.Init(*MakeDefinition(Fields().args({"Hammer"})), trace.Callback());
     EXPECT_EQ(quest.target(), 8);
     quest.SetState(QuestState::Failed);
     GameplayEventHub::ItemCollected.Raise(8);
@@ -268,7 +268,7 @@ TEST_F(QuestFamiliesTest, TheStrictItemQuestIgnoresItsItemWhileFailed) {
 }
 
 TEST_F(QuestFamiliesTest, ANamedQuestTakesItsNameIntoItsOwnArgumentsOnly) {
-  QuestDefinition* definition = MakeDefinition(Spec().key("quest_find").args({"nobody"}));
+  QuestDefinition* definition = MakeDefinition(Fields().key("quest_find").args({"nobody"}));
   StateTrace trace;
   NamedTargetQuest quest;
   quest.Init(*definition, trace.Callback());
@@ -307,7 +307,7 @@ TEST_F(QuestFamiliesTest, ANamedQuestForwardsItsFirstValueOnlyUntilCompleted) {
     void OnThirdValue(int v) override { heard.push_back("third " + std::to_string(v)); }
   };
   Probe quest;
-  quest.Init(*MakeDefinition(Spec().args({"x"})), nullptr);
+  quest.Init(*MakeDefinition(Fields().args({"x"})), nullptr);
   quest.ForwardFirst(1);
   quest.AssignName("x");
   quest.ReportName("x");

@@ -87,24 +87,24 @@ class QuestServices {
   static inline QuestServices* s_current = nullptr;
 };
 
-// Spec().key("quest_a").args({"2"}).required(): the fields of a definition made in code.
-struct Spec {
+// Fields().key("quest_a").args({"2"}).required(): the fields of a definition made in code.
+struct Fields {
   std::string key_ = "quest";
   std::vector<std::string> arguments_;
   bool required_ = false;
   bool main_ = false;
   bool hidden_ = false;
   std::string className_;
-  Spec& key(std::string v) { key_ = std::move(v); return *this; }
-  Spec& args(std::vector<std::string> v) { arguments_ = std::move(v); return *this; }
-  Spec& required(bool v = true) { required_ = v; return *this; }
-  Spec& main(bool v = true) { main_ = v; return *this; }
-  Spec& hidden(bool v = true) { hidden_ = v; return *this; }
-  Spec& className(std::string v) { className_ = std::move(v); return *this; }
+  Fields& key(std::string v) { key_ = std::move(v); return *this; }
+  Fields& args(std::vector<std::string> v) { arguments_ = std::move(v); return *this; }
+  Fields& required(bool v = true) { required_ = v; return *this; }
+  Fields& main(bool v = true) { main_ = v; return *this; }
+  Fields& hidden(bool v = true) { hidden_ = v; return *this; }
+  Fields& className(std::string v) { className_ = std::move(v); return *this; }
 };
 
 // A definition owned by the world (gone with the test's world).
-inline QuestDefinition* MakeDefinition(const Spec& spec = Spec()) {
+inline QuestDefinition* MakeDefinition(const Fields& spec = Fields()) {
   auto* d = engine::ScriptableObject::CreateInstance<QuestDefinition>();
   d->TranslateKey = spec.key_;
   d->Arguments = spec.arguments_;
