@@ -324,6 +324,13 @@ void RunDefault(Transcript& t, int totalFrames, bool consent, const std::string&
   run.PlayDemo(levelScript);
   run.OpenMenu();
   while (engine::Time::frameCount() < totalFrames && !engine::World::quitting()) run.Step();
+  engine::GameObject* selected = SelectedObject();
+  std::string what = "nothing";
+  if (selected) {
+    engine::Transform* parent = selected->transform()->parent();
+    what = "'" + (parent ? parent->gameObject()->name() + "/" : std::string()) + selected->name() + "'";
+  }
+  t.Line("play", "the run ends in " + engine::SceneManager::GetActiveScene().name() + " with " + what + " selected");
 }
 
 }  // namespace app
