@@ -14,6 +14,7 @@
 #include "world/objects/DoorProximitySensor.h"
 #include "world/objects/ExplodingDoor.h"
 #include "world/objects/FireDoorController.h"
+#include "world/objects/Fires.h"
 #include "world/objects/QuestDoorController.h"
 #include "world/objects/FaceCameraBillboard.h"
 #include "world/objects/Flicker.h"
@@ -58,6 +59,10 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<FlickeringLight>("FlickeringLight");
   TypeRegistry::Register<FlickeringRenderer>("FlickeringRenderer");
   TypeRegistry::Register<FaceCameraBillboard>("FaceCameraBillboard");
+  TypeRegistry::Register<FireSettings>("FireSettings");
+  TypeRegistry::Register<FireStats>("FireStats");
+  TypeRegistry::Register<FireHazard>("FireHazard");
+  TypeRegistry::Register<DoorFire>("DoorFire");
 }
 
 }  // namespace game
