@@ -19,6 +19,7 @@
 #include "world/objects/Flicker.h"
 #include "world/objects/LevelMovers.h"
 #include "world/objects/RandomRecipientPicker.h"
+#include "world/objects/ShovelDigSpot.h"
 #include "world/triggers/DeathEventReporter.h"
 #include "world/triggers/ItemCollectedTrigger.h"
 #include "world/triggers/LevelExitTrigger.h"
@@ -58,6 +59,7 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<FlickeringLight>("FlickeringLight");
   TypeRegistry::Register<FlickeringRenderer>("FlickeringRenderer");
   TypeRegistry::Register<FaceCameraBillboard>("FaceCameraBillboard");
+  TypeRegistry::Register<ShovelDigSpot>("ShovelDigSpot");
 }
 
 }  // namespace game
