@@ -113,6 +113,8 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   // Position free, rotation frozen; a pending delayed freeze still happens.
   void Unfreeze();
   bool freezePending() const { return freezePending_; }
+  // The standing animation of the held weapon.
+  void PlayIdleVariant();
 
   // The fire extinguisher in the hand: used on a target only while one is held.
   bool HasExtinguisher() const;
@@ -171,7 +173,6 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
 
  private:
   void PlayStateAnimation();
-  void PlayIdleVariant();
   void PlayRunVariant();
   void SubscribeEvents();
   void UnsubscribeEvents();

@@ -20,6 +20,7 @@
 #include "world/objects/Flicker.h"
 #include "world/objects/LevelMovers.h"
 #include "world/objects/RandomRecipientPicker.h"
+#include "world/objects/ShovelDigSpot.h"
 #include "world/triggers/DeathEventReporter.h"
 #include "world/triggers/ItemCollectedTrigger.h"
 #include "world/triggers/LevelExitTrigger.h"
@@ -63,6 +64,7 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<FireStats>("FireStats");
   TypeRegistry::Register<FireHazard>("FireHazard");
   TypeRegistry::Register<DoorFire>("DoorFire");
+  TypeRegistry::Register<ShovelDigSpot>("ShovelDigSpot");
 }
 
 }  // namespace game

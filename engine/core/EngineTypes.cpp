@@ -30,6 +30,7 @@ void RegisterEngineTypes() {
     RegisterSteamTypes();
     RegisterBehaviorTypes();
     RegisterVideoTypes();
+    RegisterFractureTypes();
     return true;
   }();
   (void)once;

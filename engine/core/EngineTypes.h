@@ -19,5 +19,6 @@ void RegisterPathfindingTypes();
 void RegisterSteamTypes();
 void RegisterBehaviorTypes();
 void RegisterVideoTypes();
+void RegisterFractureTypes();
 
 }  // namespace engine
