@@ -19,6 +19,7 @@
 #include "world/objects/Flicker.h"
 #include "world/objects/LevelMovers.h"
 #include "world/objects/RandomRecipientPicker.h"
+#include "world/objects/BreakableWall.h"
 #include "world/objects/ShovelDigSpot.h"
 #include "world/triggers/DeathEventReporter.h"
 #include "world/triggers/ItemCollectedTrigger.h"
@@ -60,6 +61,7 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<FlickeringRenderer>("FlickeringRenderer");
   TypeRegistry::Register<FaceCameraBillboard>("FaceCameraBillboard");
   TypeRegistry::Register<ShovelDigSpot>("ShovelDigSpot");
+  TypeRegistry::Register<BreakableWall>("BreakableWall");
 }
 
 }  // namespace game
