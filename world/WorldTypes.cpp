@@ -20,6 +20,7 @@
 #include "world/objects/LevelMovers.h"
 #include "world/objects/RandomRecipientPicker.h"
 #include "world/objects/BreakableWall.h"
+#include "world/objects/CollapsingPillar.h"
 #include "world/objects/ShovelDigSpot.h"
 #include "world/triggers/DeathEventReporter.h"
 #include "world/triggers/ItemCollectedTrigger.h"
@@ -62,6 +63,8 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<FaceCameraBillboard>("FaceCameraBillboard");
   TypeRegistry::Register<ShovelDigSpot>("ShovelDigSpot");
   TypeRegistry::Register<BreakableWall>("BreakableWall");
+  TypeRegistry::Register<CollapsingPillar>("CollapsingPillar");
+  TypeRegistry::Register<FragmentImpactSound>("FragmentImpactSound");
 }
 
 }  // namespace game
