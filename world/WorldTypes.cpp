@@ -20,6 +20,8 @@
 #include "world/objects/Flicker.h"
 #include "world/objects/LevelMovers.h"
 #include "world/objects/RandomRecipientPicker.h"
+#include "world/objects/BreakableWall.h"
+#include "world/objects/CollapsingPillar.h"
 #include "world/objects/ShovelDigSpot.h"
 #include "world/triggers/DeathEventReporter.h"
 #include "world/triggers/ItemCollectedTrigger.h"
@@ -65,6 +67,9 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<FireHazard>("FireHazard");
   TypeRegistry::Register<DoorFire>("DoorFire");
   TypeRegistry::Register<ShovelDigSpot>("ShovelDigSpot");
+  TypeRegistry::Register<BreakableWall>("BreakableWall");
+  TypeRegistry::Register<CollapsingPillar>("CollapsingPillar");
+  TypeRegistry::Register<FragmentImpactSound>("FragmentImpactSound");
 }
 
 }  // namespace game
