@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "audio_fx/AudioTypes.h"
+#include "audio_fx/ElectricBoxSounds.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/RuntimeInitialize.h"
 #include "audio_fx/ElectricitySounds.h"
 #include "audio_fx/FuseSounds.h"
 #include "characters/ICombatant.h"
@@ -25,6 +28,7 @@
 #include "engine/testing/TestWorld.h"
 #include "world/WorldTypes.h"
 #include "world/objects/Electricity.h"
+#include "audio_fx/SoundId.h"
 #include "world/tests/level_object_fakes.h"
 
 namespace game {
@@ -231,6 +235,34 @@ TEST_F(ElectricityTest, TheToggleSetSetsEachObjectAsItsFlagSays) {
   }
   set->Apply();
   for (int i = 0; i < 4; ++i) EXPECT_EQ(set->objects[static_cast<size_t>(i)]->activeSelf(), i % 2 == 0) << i;
+}
+
+
+testing::FakeMessages* g_messages = nullptr;
+
+TEST_F(ElectricityTest, LightsOutSaysMessage52WhenTheSoundHasEnded) {
+  g_messages = &services.messages;
+  ElectricBoxSounds::SetMessageSource([]() -> InGameMessageService* { return g_messages; });
+  engine::RuntimeInitialize::RunBeforeFirstScene();  // the main-thread dispatcher that runs sound ends
+  GameObject* go = world.Spawn("Box");
+  go->SetActive(false);
+  auto* box = go->AddComponent<ElectricBoxSounds>();
+  for (SoundId id : {SoundId::Electricity, SoundId::SwitchOffTheLights}) {
+    SoundEntry e;
+    e.Id = id;
+    e.Clip = engine::AudioClip::Create(std::string(SoundIdName(id)), 2 * 44100, 1, 44100);
+    box->entries().push_back(e);
+  }
+  auto* lights = go->AddComponent<LightsOutSequence>();
+  lights->boxSounds = box;
+  go->SetActive(true);
+  world.Frames(1);
+  lights->Run();
+  world.Seconds(1.5f);
+  EXPECT_FALSE(services.log.Has("message 52")) << "the sound plays on";
+  world.Seconds(1.0f);
+  EXPECT_EQ(services.log.Count("message 52"), 1);
+  ElectricBoxSounds::SetMessageSource(nullptr);
 }
 
 }  // namespace
