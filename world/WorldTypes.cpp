@@ -13,6 +13,7 @@
 #include "world/objects/DoorController.h"
 #include "world/objects/DoorProximitySensor.h"
 #include "world/objects/ExplodingDoor.h"
+#include "world/objects/Electricity.h"
 #include "world/objects/FireDoorController.h"
 #include "world/objects/Fires.h"
 #include "world/objects/QuestDoorController.h"
@@ -70,6 +71,10 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<BreakableWall>("BreakableWall");
   TypeRegistry::Register<CollapsingPillar>("CollapsingPillar");
   TypeRegistry::Register<FragmentImpactSound>("FragmentImpactSound");
+  TypeRegistry::Register<ElectricHazard>("ElectricHazard");
+  TypeRegistry::Register<FuseBox>("FuseBox");
+  TypeRegistry::Register<LightsOutSequence>("LightsOutSequence");
+  TypeRegistry::Register<ActivationToggleSet>("ActivationToggleSet");
 }
 
 }  // namespace game

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "audio_fx/AudioTypes.h"
+#include "audio_fx/SoundId.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/RuntimeInitialize.h"
 #include "audio_fx/DoorSounds.h"
 #include "audio_fx/FireSounds.h"
 #include "characters/ICombatant.h"
@@ -247,6 +250,28 @@ TEST_F(FireTest, APlayerWithoutAnExtinguisherChangesNothing) {
   world.Seconds(1.5f);
   EXPECT_FALSE(fire->shrinkRunning());
   EXPECT_EQ(fire->scaledPart->transform()->localScale().y, 1.0f);
+}
+
+TEST_F(FireTest, AFireThatIsOutStaysUntilItsSoundHasFadedAndThenGoes) {
+  engine::RuntimeInitialize::RunBeforeFirstScene();  // the main-thread dispatcher that runs sound ends
+  GameObject* go = Trigger("Fire");
+  go->SetActive(false);
+  Stats(go, 1.0f);
+  auto* sounds = go->AddComponent<FireSounds>();
+  SoundEntry e;
+  e.Id = SoundId::Fire;
+  e.Clip = engine::AudioClip::Create(std::string(SoundIdName(SoundId::Fire)), 5 * 44100, 1, 44100);
+  sounds->entries().push_back(e);
+  auto* fire = go->AddComponent<FireHazard>();
+  fire->scaledPart = Child(go, "Flames");
+  go->SetActive(true);
+  world.Frames(1);
+  engine::Ref<GameObject> ref(go);
+  fire->StartExtinguishing();
+  world.Seconds(1.0f);
+  ASSERT_TRUE(fire->isOut());
+  EXPECT_TRUE(ref) << "the loop fades out first";
+  EXPECT_LT(SecondsUntilGone(go, 4.0f), 3.0f);
 }
 
 TEST(BurnDamage, IsTheDrawLessTheResistanceTowardZeroAndNeverNegative) {
