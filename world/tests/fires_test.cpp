@@ -130,8 +130,8 @@ class FireTest : public ::testing::Test {
     world.Frames(2);
   }
   // Steps until the object is gone; answers the seconds it took (limit + 1 when it stayed).
-  float SecondsUntilGone(GameObject* go, float limit) {
-    engine::Ref<GameObject> ref(go);
+  // The object is held by reference from before the steps that may destroy it.
+  float SecondsUntilGone(const engine::Ref<GameObject>& ref, float limit) {
     float t = 0.0f;
     while (ref && t <= limit) {
       world.Seconds(0.05f);
@@ -180,7 +180,7 @@ TEST_F(FireTest, EveryFireGoesOutUnderTheExtinguisher) {
     services.log.calls.clear();
     services.items.held = {ItemKind::FireExtinguisher};
     FireHazard* fire = MakeFire(c.time, c.axis);
-    GameObject* fireGo = fire->gameObject();
+    engine::Ref<GameObject> fireGo(fire->gameObject());
     GameObject* p = Player();
     MoveTo(p, kInFire);
     const float took = SecondsUntilGone(fireGo, 4.0f);
@@ -228,14 +228,14 @@ TEST_F(FireTest, LeavingLetsTheFireGrowBackAndAReturnContinuesFromThere) {
   EXPECT_TRUE(fire->shrinkRunning());
   MoveTo(p, kInFire);  // back before the progress fell below 0
   EXPECT_EQ(fire->extinguishDirection(), 1);
-  const float rest = SecondsUntilGone(fireGo.get(), 3.0f);
+  const float rest = SecondsUntilGone(fireGo, 3.0f);
   EXPECT_NEAR(rest, 1.7f - (progress - 0.5f), 0.2f);
 }
 
 
 TEST_F(FireTest, AFireStartedWithoutAPlayerGoesOutWithoutCallingOne) {
   FireHazard* fire = MakeFire(1.0f);
-  GameObject* fireGo = fire->gameObject();
+  engine::Ref<GameObject> fireGo(fire->gameObject());
   Player();
   fire->StartExtinguishing();
   EXPECT_LT(SecondsUntilGone(fireGo, 2.0f), 1.2f);
@@ -271,7 +271,7 @@ TEST_F(FireTest, AFireThatIsOutStaysUntilItsSoundHasFadedAndThenGoes) {
   world.Seconds(1.0f);
   ASSERT_TRUE(fire->isOut());
   EXPECT_TRUE(ref) << "the loop fades out first";
-  EXPECT_LT(SecondsUntilGone(go, 4.0f), 3.0f);
+  EXPECT_LT(SecondsUntilGone(ref, 4.0f), 3.0f);
 }
 
 TEST(BurnDamage, IsTheDrawLessTheResistanceTowardZeroAndNeverNegative) {
