@@ -104,14 +104,14 @@ struct Fields {
 };
 
 // A definition owned by the world (gone with the test's world).
-inline QuestDefinition* MakeDefinition(const Fields& spec = Fields()) {
+inline QuestDefinition* MakeDefinition(const Fields& fields = Fields()) {
   auto* d = engine::ScriptableObject::CreateInstance<QuestDefinition>();
-  d->TranslateKey = spec.key_;
-  d->Arguments = spec.arguments_;
-  d->IsRequired = spec.required_;
-  d->IsMain = spec.main_;
-  d->HideAtStart = spec.hidden_;
-  d->ClassName = spec.className_;
+  d->TranslateKey = fields.key_;
+  d->Arguments = fields.arguments_;
+  d->IsRequired = fields.required_;
+  d->IsMain = fields.main_;
+  d->HideAtStart = fields.hidden_;
+  d->ClassName = fields.className_;
   return d;
 }
 
