@@ -32,7 +32,7 @@ PhysicsWorld& Synced() {
 
 bool Accept(const PhysicsWorld& w, const Proxy& p, int layerMask, QueryTriggerInteraction q) {
   const Collider* c = p.collider;
-  if (!((static_cast<uint32_t>(layerMask) >> c->gameObject()->layer()) & 1u)) return false;
+  if (!((static_cast<uint32_t>(layerMask) >> p.layer) & 1u)) return false;
   if (!c->isTrigger_) return true;
   return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && w.queriesHitTriggers);
 }

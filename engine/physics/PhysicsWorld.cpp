@@ -159,6 +159,7 @@ void PhysicsWorld::Unplace(Proxy& p, int index) {
 
 void PhysicsWorld::Refresh(Proxy& p, int index) {
   p.shape = p.collider->WorldShape();
+  p.layer = p.collider->gameObject()->layer();
   const Bounds b = p.shape.Aabb();
   p.min = b.min();
   p.max = b.max();
@@ -168,10 +169,14 @@ void PhysicsWorld::Refresh(Proxy& p, int index) {
     p.body = body;
     p.bodyStale = false;
   }
+  if (p.collider->isTrigger_ != p.trigger) {
+    p.trigger = p.collider->isTrigger_;
+    bodyProxiesStale_ = true;
+  }
   p.queued = false;
   const Proxy::Place wasPlaced = p.place;
   RefreshPlace(p, index);
-  if (p.body && p.place != wasPlaced) bodyProxiesStale_ = true;
+  if ((p.body || p.trigger) && p.place != wasPlaced) bodyProxiesStale_ = true;
 }
 
 void PhysicsWorld::RefreshPlace(Proxy& p, int index) {
@@ -414,10 +419,14 @@ void PhysicsWorld::Integrate(float dt) {
 void PhysicsWorld::RefreshBodyProxies() {
   if (!bodyProxiesStale_) return;
   bodyProxies_.clear();
+  staticTriggers_.clear();
   for (size_t i = 0; i < proxies_.size(); ++i) {
     const Proxy& p = proxies_[i];
-    if (p.collider && p.body && p.place != Proxy::Place::None)
+    if (!p.collider || p.place == Proxy::Place::None) continue;
+    if (p.body)
       bodyProxies_.emplace_back(p.body->bodyIndex_, static_cast<int>(i));
+    else if (p.trigger)
+      staticTriggers_.push_back(static_cast<int>(i));
   }
   std::sort(bodyProxies_.begin(), bodyProxies_.end());
   bodyProxiesStale_ = false;
@@ -435,11 +444,11 @@ Vector3 PhysicsWorld::SweepMotion(const Rigidbody* rb, const Vector3& from, cons
   for (auto it = range.first; it != range.second; ++it) {
     const Proxy& p = proxies_[it->second];
     if (p.collider->isTrigger_ || !p.shape.rounded()) continue;
-    const int layer = p.collider->gameObject()->layer();
+    const int layer = p.layer;
     const Vector3 mn = Vector3::Min(p.min, p.min + motion), mx = Vector3::Max(p.max, p.max + motion);
     ForEachInBox(mn, mx, [&](Proxy& q) {
       if (q.body == rb || q.collider->isTrigger_) return;
-      if (!LayersCollide(layer, q.collider->gameObject()->layer())) return;
+      if (!LayersCollide(layer, q.layer)) return;
       SweepHit hit;
       bool startOverlap = false;
       // Colliders already touched at the start are the discrete contacts' business.
@@ -454,15 +463,21 @@ Vector3 PhysicsWorld::SweepMotion(const Rigidbody* rb, const Vector3& from, cons
 void PhysicsWorld::Detect(std::vector<Found>& found) {
   RefreshBodyProxies();
   const Vector3 off(kContactOffset, kContactOffset, kContactOffset);
+  // A solid collider on a kinematic body or on none ("passive") reports only with a trigger or a
+  // dynamic body, so the search starts from those: crowds of kinematic bodies never meet each
+  // other's shapes one by one.
+  auto active = [](const Proxy& x) { return x.collider->isTrigger_ || (x.body && !x.body->isKinematic_); };
   for (const auto& [bodyIndex, pi] : bodyProxies_) {
+    if (!active(proxies_[pi])) continue;
     const Vector3 mn = proxies_[pi].min - off, mx = proxies_[pi].max + off;
     ForEachInBox(mn, mx, [&](Proxy& q) {
       const Proxy& p = proxies_[pi];
       if (&q == &p || q.body == p.body) return;
-      if (q.body && q.body->bodyIndex_ < bodyIndex) return;  // found from that body's side
+      // Two active sides: found from the lower body's side.
+      if (q.body && q.body->bodyIndex_ < bodyIndex && active(q)) return;
       Collider* A = p.collider;
       Collider* B = q.collider;
-      if (!LayersCollide(A->gameObject()->layer(), B->gameObject()->layer())) return;
+      if (!LayersCollide(p.layer, q.layer)) return;
       const int qi = static_cast<int>(&q - proxies_.data());
       if (A->isTrigger_ || B->isTrigger_) {
         // A trigger pair needs a rigidbody on one side: p has one.
@@ -473,6 +488,17 @@ void PhysicsWorld::Detect(std::vector<Found>& found) {
       const Contact c = Penetrate(p.shape, q.shape);
       if (c.depth >= -kContactOffset)
         found.push_back({pi, qi, Kind::Collision, c, BodyVelocity(q.body) - BodyVelocity(p.body)});
+    });
+  }
+  // Passive body shapes entering triggers that have no body.
+  for (const int ti : staticTriggers_) {
+    const Vector3 mn = proxies_[ti].min - off, mx = proxies_[ti].max + off;
+    ForEachInBox(mn, mx, [&](Proxy& q) {
+      if (!q.body || active(q)) return;
+      const Proxy& t = proxies_[ti];
+      if (!LayersCollide(q.layer, t.layer)) return;
+      const int qi = static_cast<int>(&q - proxies_.data());
+      if (Overlap(q.shape, t.shape)) found.push_back({qi, ti, Kind::Trigger, {}, {}});
     });
   }
 }

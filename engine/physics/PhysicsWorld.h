@@ -30,6 +30,8 @@ struct Proxy {
   enum class Place : uint8_t { None, Grid, Large } place = Place::None;
   bool queued = false;     // on the list of proxies to re-read at the next sync
   bool bodyStale = false;  // the hierarchy changed: `body` is looked up again
+  bool trigger = false;    // the collider's trigger flag as last read
+  int layer = 0;           // its object's layer as last read
   Rigidbody* body = nullptr;
   uint32_t mark = 0;
   int id = 0;  // the collider's instance id
@@ -161,6 +163,8 @@ class PhysicsWorld {
   std::vector<Vector3> correction_;
   // (body index, proxy) of every placed proxy with a body, sorted; rebuilt only after a change.
   std::vector<std::pair<int, int>> bodyProxies_;
+  // Placed triggers without a body: the only colliders a kinematic body's solid shape can report.
+  std::vector<int> staticTriggers_;
   bool bodyProxiesStale_ = true;
   std::vector<PairRef> exits_, enters_, stays_;
   std::vector<PairRef> exitsRun_, entersRun_, staysRun_;
