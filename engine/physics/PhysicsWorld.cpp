@@ -75,6 +75,8 @@ void PhysicsWorld::Reset() {
   freeProxies_.clear();
   large_.clear();
   cells_.clear();
+  cellChunks_.clear();
+  freeCellChunk_ = -1;
   liveProxies_ = 0;
   gridEmpty_ = true;
   bodies_.clear();
@@ -124,7 +126,25 @@ void PhysicsWorld::Place(Proxy& p) {
   std::copy(c1, c1 + 3, p.cell1);
   for (int x = c0[0]; x <= c1[0]; ++x)
     for (int y = c0[1]; y <= c1[1]; ++y)
-      for (int z = c0[2]; z <= c1[2]; ++z) cells_[CellKey(x, y, z)].push_back(index);
+      for (int z = c0[2]; z <= c1[2]; ++z) {
+        const uint64_t key = CellKey(x, y, z);
+        int head = cells_.try_emplace(key, -1).first->second;
+        if (head < 0 || cellChunks_[head].count == CellChunk::kSize) {
+          int chunk = freeCellChunk_;
+          if (chunk >= 0) {
+            freeCellChunk_ = cellChunks_[chunk].next;
+          } else {
+            chunk = static_cast<int>(cellChunks_.size());
+            cellChunks_.emplace_back();
+          }
+          cellChunks_[chunk].count = 0;
+          cellChunks_[chunk].next = head;
+          head = chunk;
+          cells_[key] = head;
+        }
+        CellChunk& h = cellChunks_[head];
+        h.proxies[h.count++] = index;
+      }
   if (gridEmpty_) {
     gridMin_ = p.min;
     gridMax_ = p.max;
@@ -144,14 +164,27 @@ void PhysicsWorld::Unplace(Proxy& p, int index) {
         for (int z = p.cell0[2]; z <= p.cell1[2]; ++z) {
           auto it = cells_.find(CellKey(x, y, z));
           if (it == cells_.end()) continue;
-          auto& v = it->second;
-          auto pos = std::find(v.begin(), v.end(), index);
-          if (pos != v.end()) {
-            *pos = v.back();
-            v.pop_back();
+          // The head chunk's last entry fills the gap; an emptied head chunk goes back to the pool.
+          int& head = it->second;
+          bool removed = false;
+          for (int c = head; c >= 0 && !removed; c = cellChunks_[c].next) {
+            CellChunk& chunk = cellChunks_[c];
+            for (int k = 0; k < chunk.count; ++k) {
+              if (chunk.proxies[k] != index) continue;
+              CellChunk& h = cellChunks_[head];
+              chunk.proxies[k] = h.proxies[--h.count];
+              if (h.count == 0) {
+                const int freed = head;
+                head = h.next;
+                cellChunks_[freed].next = freeCellChunk_;
+                freeCellChunk_ = freed;
+              }
+              removed = true;
+              break;
+            }
           }
-          // An emptied cell is kept with its capacity: bodies walking back and forth over the same
-          // ground then move between cells without allocating.
+          // An emptied cell stays in the map: bodies walking back and forth over the same ground
+          // then move between cells without allocating.
         }
   }
   p.place = Proxy::Place::None;

@@ -142,7 +142,18 @@ class PhysicsWorld {
   std::vector<int> freeProxies_;
   std::vector<int> large_;
   int liveProxies_ = 0;
-  std::unordered_map<uint64_t, std::vector<int>> cells_;
+  // Each cell is a list of fixed-size chunks from one shared pool (the head chunk, the only one
+  // that may be part full; -1: empty): crowds moving between cells reuse freed chunks instead of
+  // growing per-cell arrays.
+  struct CellChunk {
+    static constexpr int kSize = 14;
+    int count;
+    int next;
+    int proxies[kSize];
+  };
+  std::unordered_map<uint64_t, int> cells_;
+  std::vector<CellChunk> cellChunks_;
+  int freeCellChunk_ = -1;
   Vector3 gridMin_, gridMax_;
   bool gridEmpty_ = true;
   uint32_t mark_ = 0;
@@ -195,12 +206,13 @@ void PhysicsWorld::ForEachInBox(const Vector3& mn, const Vector3& mx, F&& f) {
       for (int z = c0[2]; z <= c1[2]; ++z) {
         auto it = cells_.find(CellKey(x, y, z));
         if (it == cells_.end()) continue;
-        for (int i : it->second) {
-          Proxy& p = proxies_[i];
-          if (p.mark == mark_) continue;
-          p.mark = mark_;
-          if (meets(p)) f(p);
-        }
+        for (int c = it->second; c >= 0; c = cellChunks_[c].next)
+          for (int k = 0; k < cellChunks_[c].count; ++k) {
+            Proxy& p = proxies_[cellChunks_[c].proxies[k]];
+            if (p.mark == mark_) continue;
+            p.mark = mark_;
+            if (meets(p)) f(p);
+          }
       }
 }
 
@@ -255,12 +267,13 @@ void PhysicsWorld::ForEachOnRay(const Vector3& origin, const Vector3& dir, float
   for (int guard = 0; guard < (1 << 22); ++guard) {
     auto it = cells_.find(CellKey(cell[0], cell[1], cell[2]));
     if (it != cells_.end()) {
-      for (int i : it->second) {
-        Proxy& p = proxies_[i];
-        if (p.mark == mark_) continue;
-        p.mark = mark_;
-        f(p);
-      }
+      for (int c = it->second; c >= 0; c = cellChunks_[c].next)
+        for (int k = 0; k < cellChunks_[c].count; ++k) {
+          Proxy& p = proxies_[cellChunks_[c].proxies[k]];
+          if (p.mark == mark_) continue;
+          p.mark = mark_;
+          f(p);
+        }
     }
     const int a = tMax[0] < tMax[1] ? (tMax[0] < tMax[2] ? 0 : 2) : (tMax[1] < tMax[2] ? 1 : 2);
     const float exitT = tMax[a];
