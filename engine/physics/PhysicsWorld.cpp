@@ -128,7 +128,9 @@ void PhysicsWorld::Place(Proxy& p) {
     for (int y = c0[1]; y <= c1[1]; ++y)
       for (int z = c0[2]; z <= c1[2]; ++z) {
         const uint64_t key = CellKey(x, y, z);
-        int head = cells_.try_emplace(key, -1).first->second;
+        Cell& cell = cells_[key];
+        cell.layers |= 1u << p.layer;
+        int head = cell.head;
         if (head < 0 || cellChunks_[head].count == CellChunk::kSize) {
           int chunk = freeCellChunk_;
           if (chunk >= 0) {
@@ -140,7 +142,7 @@ void PhysicsWorld::Place(Proxy& p) {
           cellChunks_[chunk].count = 0;
           cellChunks_[chunk].next = head;
           head = chunk;
-          cells_[key] = head;
+          cell.head = head;
         }
         CellChunk& h = cellChunks_[head];
         h.proxies[h.count++] = index;
@@ -165,7 +167,7 @@ void PhysicsWorld::Unplace(Proxy& p, int index) {
           auto it = cells_.find(CellKey(x, y, z));
           if (it == cells_.end()) continue;
           // The head chunk's last entry fills the gap; an emptied head chunk goes back to the pool.
-          int& head = it->second;
+          int& head = it->second.head;
           bool removed = false;
           for (int c = head; c >= 0 && !removed; c = cellChunks_[c].next) {
             CellChunk& chunk = cellChunks_[c];
@@ -183,6 +185,10 @@ void PhysicsWorld::Unplace(Proxy& p, int index) {
               break;
             }
           }
+          uint32_t layers = 0;
+          for (int c = head; c >= 0; c = cellChunks_[c].next)
+            for (int k = 0; k < cellChunks_[c].count; ++k) layers |= 1u << proxies_[cellChunks_[c].proxies[k]].layer;
+          it->second.layers = layers;
           // An emptied cell stays in the map: bodies walking back and forth over the same ground
           // then move between cells without allocating.
         }
@@ -192,7 +198,12 @@ void PhysicsWorld::Unplace(Proxy& p, int index) {
 
 void PhysicsWorld::Refresh(Proxy& p, int index) {
   p.shape = p.collider->WorldShape();
-  p.layer = p.collider->gameObject()->layer();
+  const int layer = p.collider->gameObject()->layer();
+  if (layer != p.layer) {
+    // The cells' layer sets follow: placed again below.
+    Unplace(p, index);
+    p.layer = layer;
+  }
   const Bounds b = p.shape.Aabb();
   p.min = b.min();
   p.max = b.max();
@@ -503,6 +514,7 @@ void PhysicsWorld::Detect(std::vector<Found>& found) {
   for (const auto& [bodyIndex, pi] : bodyProxies_) {
     if (!active(proxies_[pi])) continue;
     const Vector3 mn = proxies_[pi].min - off, mx = proxies_[pi].max + off;
+    const uint32_t meets = ~ignoreLayers[proxies_[pi].layer];
     ForEachInBox(mn, mx, [&](Proxy& q) {
       const Proxy& p = proxies_[pi];
       if (&q == &p || q.body == p.body) return;
@@ -521,7 +533,7 @@ void PhysicsWorld::Detect(std::vector<Found>& found) {
       const Contact c = Penetrate(p.shape, q.shape);
       if (c.depth >= -kContactOffset)
         found.push_back({pi, qi, Kind::Collision, c, BodyVelocity(q.body) - BodyVelocity(p.body)});
-    });
+    }, meets);
   }
   // Passive body shapes entering triggers that have no body.
   for (const int ti : staticTriggers_) {
@@ -532,7 +544,7 @@ void PhysicsWorld::Detect(std::vector<Found>& found) {
       if (!LayersCollide(q.layer, t.layer)) return;
       const int qi = static_cast<int>(&q - proxies_.data());
       if (Overlap(q.shape, t.shape)) found.push_back({qi, ti, Kind::Trigger, {}, {}});
-    });
+    }, ~ignoreLayers[proxies_[ti].layer]);
   }
 }
 

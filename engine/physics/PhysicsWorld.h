@@ -68,11 +68,13 @@ class PhysicsWorld {
 
   // Calls f(Proxy&) once for each proxy whose AABB meets [mn, mx] (after Sync).
   template <class F>
-  void ForEachInBox(const Vector3& mn, const Vector3& mx, F&& f);
+  // Cells holding none of `layers` are skipped (f still filters what it gets).
+  void ForEachInBox(const Vector3& mn, const Vector3& mx, F&& f, uint32_t layers = ~0u);
   // Calls f(Proxy&) for proxies near the ray in order of distance, cell by cell, until the
   // traversal passes `best` (which f may lower) or maxDistance.
   template <class F>
-  void ForEachOnRay(const Vector3& origin, const Vector3& dir, float maxDistance, const float& best, F&& f);
+  void ForEachOnRay(const Vector3& origin, const Vector3& dir, float maxDistance, const float& best, F&& f,
+                    uint32_t layers = ~0u);
   // A finite length that takes a query from `origin` past every collider.
   float ReachFrom(const Vector3& origin) const;
 
@@ -151,7 +153,11 @@ class PhysicsWorld {
     int next;
     int proxies[kSize];
   };
-  std::unordered_map<uint64_t, int> cells_;
+  struct Cell {
+    int head = -1;
+    uint32_t layers = 0;  // the layers of the proxies in it, one bit each
+  };
+  std::unordered_map<uint64_t, Cell> cells_;
   std::vector<CellChunk> cellChunks_;
   int freeCellChunk_ = -1;
   Vector3 gridMin_, gridMax_;
@@ -182,7 +188,7 @@ class PhysicsWorld {
 };
 
 template <class F>
-void PhysicsWorld::ForEachInBox(const Vector3& mn, const Vector3& mx, F&& f) {
+void PhysicsWorld::ForEachInBox(const Vector3& mn, const Vector3& mx, F&& f, uint32_t layers) {
   ++mark_;
   auto meets = [&](const Proxy& p) {
     return p.min.x <= mx.x && p.max.x >= mn.x && p.min.y <= mx.y && p.max.y >= mn.y && p.min.z <= mx.z &&
@@ -205,8 +211,8 @@ void PhysicsWorld::ForEachInBox(const Vector3& mn, const Vector3& mx, F&& f) {
     for (int y = c0[1]; y <= c1[1]; ++y)
       for (int z = c0[2]; z <= c1[2]; ++z) {
         auto it = cells_.find(CellKey(x, y, z));
-        if (it == cells_.end()) continue;
-        for (int c = it->second; c >= 0; c = cellChunks_[c].next)
+        if (it == cells_.end() || !(it->second.layers & layers)) continue;
+        for (int c = it->second.head; c >= 0; c = cellChunks_[c].next)
           for (int k = 0; k < cellChunks_[c].count; ++k) {
             Proxy& p = proxies_[cellChunks_[c].proxies[k]];
             if (p.mark == mark_) continue;
@@ -218,7 +224,7 @@ void PhysicsWorld::ForEachInBox(const Vector3& mn, const Vector3& mx, F&& f) {
 
 template <class F>
 void PhysicsWorld::ForEachOnRay(const Vector3& origin, const Vector3& dir, float maxDistance, const float& best,
-                                F&& f) {
+                                F&& f, uint32_t layers) {
   ++mark_;
   for (int i : large_) f(proxies_[i]);
   if (gridEmpty_) return;
@@ -266,8 +272,8 @@ void PhysicsWorld::ForEachOnRay(const Vector3& origin, const Vector3& dir, float
   }
   for (int guard = 0; guard < (1 << 22); ++guard) {
     auto it = cells_.find(CellKey(cell[0], cell[1], cell[2]));
-    if (it != cells_.end()) {
-      for (int c = it->second; c >= 0; c = cellChunks_[c].next)
+    if (it != cells_.end() && (it->second.layers & layers)) {
+      for (int c = it->second.head; c >= 0; c = cellChunks_[c].next)
         for (int k = 0; k < cellChunks_[c].count; ++k) {
           Proxy& p = proxies_[cellChunks_[c].proxies[k]];
           if (p.mark == mark_) continue;
