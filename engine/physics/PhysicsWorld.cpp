@@ -164,10 +164,10 @@ void PhysicsWorld::Unplace(Proxy& p, int index) {
     for (int x = p.cell0[0]; x <= p.cell1[0]; ++x)
       for (int y = p.cell0[1]; y <= p.cell1[1]; ++y)
         for (int z = p.cell0[2]; z <= p.cell1[2]; ++z) {
-          auto it = cells_.find(CellKey(x, y, z));
-          if (it == cells_.end()) continue;
+          Cell* cell = cells_.Find(CellKey(x, y, z));
+          if (!cell) continue;
           // The head chunk's last entry fills the gap; an emptied head chunk goes back to the pool.
-          int& head = it->second.head;
+          int& head = cell->head;
           bool removed = false;
           for (int c = head; c >= 0 && !removed; c = cellChunks_[c].next) {
             CellChunk& chunk = cellChunks_[c];
@@ -188,7 +188,7 @@ void PhysicsWorld::Unplace(Proxy& p, int index) {
           uint32_t layers = 0;
           for (int c = head; c >= 0; c = cellChunks_[c].next)
             for (int k = 0; k < cellChunks_[c].count; ++k) layers |= 1u << proxies_[cellChunks_[c].proxies[k]].layer;
-          it->second.layers = layers;
+          cell->layers = layers;
           // An emptied cell stays in the map: bodies walking back and forth over the same ground
           // then move between cells without allocating.
         }

@@ -157,7 +157,52 @@ class PhysicsWorld {
     int head = -1;
     uint32_t layers = 0;  // the layers of the proxies in it, one bit each
   };
-  std::unordered_map<uint64_t, Cell> cells_;
+  // Open addressing over a power-of-two table: the grid is looked up many times a step. Cells are
+  // never removed; the table grows (doubling) only when new ground is first used.
+  class CellMap {
+   public:
+    Cell* Find(uint64_t key) {
+      if (slots_.empty()) return nullptr;
+      for (size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
+        if (slots_[i].key == key) return &slots_[i].cell;
+        if (slots_[i].key == kEmpty) return nullptr;
+      }
+    }
+    Cell& operator[](uint64_t key) {
+      if ((count_ + 1) * 2 > slots_.size()) Grow();
+      for (size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
+        if (slots_[i].key == key) return slots_[i].cell;
+        if (slots_[i].key == kEmpty) {
+          slots_[i].key = key;
+          ++count_;
+          return slots_[i].cell;
+        }
+      }
+    }
+    void clear() {
+      slots_.clear();
+      count_ = 0;
+    }
+
+   private:
+    static constexpr uint64_t kEmpty = ~0ull;  // no cell key has every bit set
+    struct Slot {
+      uint64_t key = kEmpty;
+      Cell cell;
+    };
+    size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1); }
+    void Grow() {
+      std::vector<Slot> old;
+      old.swap(slots_);
+      slots_.resize(old.empty() ? 256 : old.size() * 2);
+      count_ = 0;
+      for (const Slot& s : old)
+        if (s.key != kEmpty) (*this)[s.key] = s.cell;
+    }
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+  };
+  CellMap cells_;
   std::vector<CellChunk> cellChunks_;
   int freeCellChunk_ = -1;
   Vector3 gridMin_, gridMax_;
@@ -210,9 +255,9 @@ void PhysicsWorld::ForEachInBox(const Vector3& mn, const Vector3& mx, F&& f, uin
   for (int x = c0[0]; x <= c1[0]; ++x)
     for (int y = c0[1]; y <= c1[1]; ++y)
       for (int z = c0[2]; z <= c1[2]; ++z) {
-        auto it = cells_.find(CellKey(x, y, z));
-        if (it == cells_.end() || !(it->second.layers & layers)) continue;
-        for (int c = it->second.head; c >= 0; c = cellChunks_[c].next)
+        const Cell* cell = cells_.Find(CellKey(x, y, z));
+        if (!cell || !(cell->layers & layers)) continue;
+        for (int c = cell->head; c >= 0; c = cellChunks_[c].next)
           for (int k = 0; k < cellChunks_[c].count; ++k) {
             Proxy& p = proxies_[cellChunks_[c].proxies[k]];
             if (p.mark == mark_) continue;
@@ -271,9 +316,9 @@ void PhysicsWorld::ForEachOnRay(const Vector3& origin, const Vector3& dir, float
     }
   }
   for (int guard = 0; guard < (1 << 22); ++guard) {
-    auto it = cells_.find(CellKey(cell[0], cell[1], cell[2]));
-    if (it != cells_.end() && (it->second.layers & layers)) {
-      for (int c = it->second.head; c >= 0; c = cellChunks_[c].next)
+    const Cell* here = cells_.Find(CellKey(cell[0], cell[1], cell[2]));
+    if (here && (here->layers & layers)) {
+      for (int c = here->head; c >= 0; c = cellChunks_[c].next)
         for (int k = 0; k < cellChunks_[c].count; ++k) {
           Proxy& p = proxies_[cellChunks_[c].proxies[k]];
           if (p.mark == mark_) continue;
