@@ -18,6 +18,7 @@ GameObject* Task::ResolveTarget(const SharedGameObject& target) const {
 }
 
 TaskStatus Task::Run(Task& task) {
+  if (task.owner_ && task.owner_->halted_) return TaskStatus::Running;  // the tree stops in this tick
   if (!task.running_) {
     task.running_ = true;
     task.status_ = TaskStatus::Running;

@@ -72,6 +72,17 @@ class Linked : public Action {
   void Serialize(engine::Archive& a) override { a("other", other); }
 };
 
+// Pauses (or ends) its own tree from its update, then succeeds.
+class StopOwnTree : public Action {
+ public:
+  bool pause = false;
+  TaskStatus OnUpdate() override {
+    owner()->DisableBehavior(pause);
+    return TaskStatus::Success;
+  }
+  void Serialize(engine::Archive& a) override { a("pause", pause); }
+};
+
 class BehaviorRuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,6 +90,7 @@ class BehaviorRuntimeTest : public ::testing::Test {
     TaskRegistry::Register<Scripted>("Scripted");
     TaskRegistry::Register<CopyInt>("CopyInt");
     TaskRegistry::Register<Linked>("Linked");
+    TaskRegistry::Register<StopOwnTree>("StopOwnTree");
   }
 
   BehaviorTree* TreeFrom(const std::string& json) {
@@ -214,6 +226,33 @@ TEST_F(BehaviorRuntimeTest, PauseKeepsTheRunningTasksAndDisableEndsThem) {
   world.Frames(1);
   EXPECT_EQ(first->starts, 2);  // from the root again
   EXPECT_EQ(running->starts, 2);
+}
+
+TEST_F(BehaviorRuntimeTest, ATaskThatStopsItsOwnTreeStopsItInThatTick) {
+  for (const bool pause : {false, true}) {
+    SCOPED_TRACE(pause ? "pause" : "disable");
+    BehaviorTree* tree = TreeFrom(Tree(Node("Parallel", {Leaf(1, "3"), Node("Sequence", {
+        std::string(R"({"type": "StopOwnTree", "fields": {"pause": )") + (pause ? "true" : "false") + "}}",
+        Leaf(2, "2")})})));
+    auto* running = TaskWithId<Scripted>(tree, 1);
+    auto* after = TaskWithId<Scripted>(tree, 2);
+    world.Frames(1);
+    EXPECT_EQ(after->starts, 0);  // nothing after the stop ran in that tick
+    EXPECT_EQ(running->ends, pause ? 0 : 1);
+    EXPECT_EQ(running->completes, pause ? 0 : 1);
+    EXPECT_EQ(tree->IsPaused(), pause);
+    EXPECT_EQ(tree->ExecutionStatus(), pause ? R : TaskStatus::Inactive);
+    world.Frames(1);
+    EXPECT_EQ(running->updates, 1);
+    if (pause) {
+      tree->EnableBehavior();
+      world.Frames(1);
+      EXPECT_EQ(after->starts, 1);  // the sequence goes on after the pausing task, not through it again
+      EXPECT_FALSE(tree->IsPaused());
+      EXPECT_EQ(running->starts, 1);
+    }
+    engine::Object::DestroyImmediate(tree->gameObject());
+  }
 }
 
 TEST_F(BehaviorRuntimeTest, TheComponentsSwitchPausesOrEndsTheTreeAsSet) {
