@@ -318,9 +318,8 @@ void PlayerCombat::ReapplyVitalsUpgrades() {
   LevelledVitals* v = Vitals();
   if (!records || !v) return;
   for (const UpgradeRecordEntry& entry : records->Entries()) {
-    const int kind = static_cast<int>(entry.Data.kind);
-    if (kind == 2) v->IncreaseDamagePercent(entry.Data.value);
-    else if (kind == 4) v->IncreaseMaxHealthPercent(entry.Data.value);
+    if (entry.Data.kind == UpgradeKind::Damage) v->IncreaseDamagePercent(entry.Data.value);
+    else if (entry.Data.kind == UpgradeKind::MaxHealth) v->IncreaseMaxHealthPercent(entry.Data.value);
   }
 }
 
@@ -331,23 +330,24 @@ bool PlayerCombat::RequireVitals(int kind) {
 }
 
 engine::Task<> PlayerCombat::ApplySkillEffect(UpgradeDefinition r, engine::CancellationToken token) {
+  using K = UpgradeKind;
   const int kind = static_cast<int>(r.kind);
-  switch (kind) {
-    case 1:
+  switch (r.kind) {
+    case K::AttackCooldown:
       attackUpgrade_ = r;
       if (AttackBehaviour* b = attackBehaviour()) b->ReduceCooldownPercent(r.value);
       break;
-    case 2:
+    case K::Damage:
       if (RequireVitals(kind)) Vitals()->IncreaseDamagePercent(r.value);
       break;
-    case 3:
-    case 7: {
+    case K::LockedWeapon:
+    case K::GrenadeThrow: {
       PlayerService* items = ServiceLocator<PlayerService>::Get();
       if (!items) {
         engine::Debug::LogError("PlayerCombat: upgrade kind " + std::to_string(kind) + " needs PlayerService");
         break;
       }
-      if (kind == 3) {
+      if (r.kind == K::LockedWeapon) {
         items->UnlockLockedKind();
         break;
       }
@@ -356,34 +356,34 @@ engine::Task<> PlayerCombat::ApplySkillEffect(UpgradeDefinition r, engine::Cance
         if (GameEvent* e = throwAvailability.get()) e->Raise(true);
       break;
     }
-    case 4:
+    case K::MaxHealth:
       if (RequireVitals(kind)) Vitals()->IncreaseMaxHealthPercent(r.value);
       break;
-    case 5:
+    case K::Regeneration:
       if (!RequireVitals(kind)) break;
       regeneration_ = std::make_unique<HealthRegeneration>(Vitals());
       regeneration_->Start(r.value, r.value3);
       break;
-    case 6:
+    case K::LowHealthBonus:
       if (RequireVitals(kind)) Vitals()->SetDamageBonus(r.value2, r.value);
       break;
-    case 8: IDoorLock::DoorBreakingUnlocked = true; break;
-    case 10:
+    case K::DoorBreaking: IDoorLock::DoorBreakingUnlocked = true; break;
+    case K::AnimationSpeed:
       if (!RequireVitals(kind)) break;
       Vitals()->IncreaseAnimationMultiplierPercent(r.value);
       if (playerController_ && playerControllerObject_) playerController_->ApplySpeedMultiplier();
-      else engine::Debug::LogError("PlayerCombat: upgrade kind 10 needs the player controller (null reference)");
+      else engine::Debug::LogError("PlayerCombat: the animation speed upgrade needs the player controller (null reference)");
       break;
-    case 11:
+    case K::Push:
       if (!pushSkill_) {
-        engine::Debug::LogError("PlayerCombat: upgrade kind 11 before the push skill exists (null reference)");
+        engine::Debug::LogError("PlayerCombat: the push upgrade before the push skill exists (null reference)");
         break;
       }
       pushSkill_->Enable();
       if (GameEvent* e = pushUnlocked.get()) e->Raise();
       break;
-    case 12: PooledShotSpawner::SetFinisherOption(r.value, r.value2); break;
-    case 13: {
+    case K::Finisher: PooledShotSpawner::SetFinisherOption(r.value, r.value2); break;
+    case K::FriendChanceAttack: {
       teamBuffPicker_ = std::make_unique<TargetPicker>();
       teamBuffPicker_->Enable();
       if (!playerController_ || !playerControllerObject_) break;
@@ -393,7 +393,7 @@ engine::Task<> PlayerCombat::ApplySkillEffect(UpgradeDefinition r, engine::Cance
       teamBuffPicker_->SetPayloadAndPick(r.value);
       break;
     }
-    case 14: {
+    case K::FriendSecondAttack: {
       teamRecordPicker_ = std::make_unique<PayloadTargetPicker>();
       teamRecordPicker_->Enable();
       if (!playerController_ || !playerControllerObject_) break;
@@ -403,9 +403,9 @@ engine::Task<> PlayerCombat::ApplySkillEffect(UpgradeDefinition r, engine::Cance
       teamRecordPicker_->SetPayloadAndPick(r);
       break;
     }
-    case 15:
+    case K::LifeDrain:
       if (!healthDrain_) {
-        engine::Debug::LogError("PlayerCombat: upgrade kind 15 before the drain exists (null reference)");
+        engine::Debug::LogError("PlayerCombat: the life drain upgrade before the drain exists (null reference)");
         break;
       }
       healthDrain_->Init(r);
