@@ -27,6 +27,7 @@
 #include "characters/player/CharacterAnimatorBase.h"
 #include "characters/player/CompanionCharacterAnimator.h"
 #include "characters/player/HeroCharacterAnimator.h"
+#include "characters/player/PlayerMarkObserver.h"
 #include "characters/player/IdLookup.h"
 #include "characters/player/ThrowTrajectory.h"
 #include "characters/vitals/CharacterStats.h"
@@ -55,6 +56,7 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<ThrowTrajectory>("ThrowTrajectory");
   TypeRegistry::Register<CharacterAnimatorBase>("CharacterAnimatorBase");
   TypeRegistry::Register<HeroCharacterAnimator>("HeroCharacterAnimator");
+  TypeRegistry::Register<PlayerMarkObserver>("PlayerMarkObserver");
   TypeRegistry::Register<CompanionCharacterAnimator>("CompanionCharacterAnimator");
   // Monsters and their movement.
   TypeRegistry::Register<PathfindingMover>("PathfindingMover");
