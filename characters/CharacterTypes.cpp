@@ -19,8 +19,10 @@
 #include "characters/combat/AttackDefinition.h"
 #include "characters/combat/DamageReceiverHub.h"
 #include "characters/combat/HealthDamageReceiver.h"
+#include "characters/combat/KnockbackBody.h"
 #include "characters/combat/MeleeHitZone.h"
 #include "characters/combat/TargetDetector.h"
+#include "characters/combat/WeaponFireEffects.h"
 #include "characters/projectiles/DistanceLimitedProjectile.h"
 #include "characters/projectiles/ProjectileImpact.h"
 #include "characters/projectiles/WeaponModel.h"
@@ -29,6 +31,8 @@
 #include "characters/player/HeroCharacterAnimator.h"
 #include "characters/player/IdLookup.h"
 #include "characters/player/ThrowTrajectory.h"
+#include "characters/team/ManagerRegistration.h"
+#include "characters/team/SingletonComponentLink.h"
 #include "characters/vitals/CharacterStats.h"
 #include "characters/vitals/LevelledVitals.h"
 #include "engine/core/TypeRegistry.h"
@@ -70,6 +74,11 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<ChasingRangedMonster>("ChasingRangedMonster");
   TypeRegistry::Register<ChasingMeleeMonster>("ChasingMeleeMonster");
   TypeRegistry::Register<NPCBadSpawner>("NPCBadSpawner");
+  // Small combat and team components, and the weapon finale.
+  TypeRegistry::Register<KnockbackBody>("KnockbackBody");
+  TypeRegistry::Register<ManagerRegistration>("ManagerRegistration");
+  TypeRegistry::Register<SingletonComponentLink>("SingletonComponentLink");
+  TypeRegistry::Register<WeaponFireEffects>("WeaponFireEffects");
 }
 
 }  // namespace game
