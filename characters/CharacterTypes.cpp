@@ -33,6 +33,7 @@
 #include "characters/player/ThrowTrajectory.h"
 #include "characters/team/ManagerRegistration.h"
 #include "characters/team/SingletonComponentLink.h"
+#include "characters/team/TeamRecall.h"
 #include "characters/vitals/CharacterStats.h"
 #include "characters/vitals/LevelledVitals.h"
 #include "engine/core/TypeRegistry.h"
@@ -78,6 +79,7 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<KnockbackBody>("KnockbackBody");
   TypeRegistry::Register<ManagerRegistration>("ManagerRegistration");
   TypeRegistry::Register<SingletonComponentLink>("SingletonComponentLink");
+  TypeRegistry::Register<TeamRecall>("TeamRecall");
   TypeRegistry::Register<WeaponFireEffects>("WeaponFireEffects");
 }
 
