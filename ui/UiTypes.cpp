@@ -86,6 +86,7 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<ItemContainerView>("ItemContainerView");
     engine::TypeRegistry::Register<IdSwitchedPanelSet>("IdSwitchedPanelSet");
     engine::TypeRegistry::Register<CanvasGroupSequenceFader>("CanvasGroupSequenceFader");
+    engine::TypeRegistry::Register<LowHealthOverlayOpener>("LowHealthOverlayOpener");
     engine::TypeRegistry::Register<DelayedUiActivator>("DelayedUiActivator");
     engine::TypeRegistry::Register<AddressableSpriteView>("AddressableSpriteView");
     engine::TypeRegistry::Register<AddressableSpriteButton>("AddressableSpriteButton");

@@ -13,6 +13,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Task.h"
 #include "engine/core/TypeRegistry.h"
+#include "ui/UiPanelIds.h"
 
 namespace engine {
 class Animator;
@@ -28,7 +29,7 @@ class ParticleEffectPlayer;
 
 class WeaponFireEffects : public engine::MonoBehaviour, public IWeaponFireEffects {
  public:
-  static constexpr int kEndPanel = 22;
+  static constexpr int kEndPanel = UiPanelIds::Ending;
   static constexpr int kSolvedKind = 3;
   static constexpr int kShotDelayMs = 1500;
   static constexpr int kCompletionDelayMs = 10000;
