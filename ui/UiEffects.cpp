@@ -312,6 +312,7 @@ void ProgressRatioView::Show(const ProgressCounters& counters) {
     if (engine::TMP_Text* t = view->valueText_.get()) t->set_text(engine::StringFormat(kPairFormat, experience, next));
     if (engine::Slider* s = view->slider_.get())
       s->set_value(next == 0 ? 0.0f : static_cast<float>(experience) / static_cast<float>(next));
+    engine::Debug::Log("hud: experience bar " + std::to_string(experience) + " / " + std::to_string(next));
   });
 }
 

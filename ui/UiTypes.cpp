@@ -100,6 +100,7 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<InventoryPanel>("InventoryPanel");
     engine::TypeRegistry::Register<EntityBarBase>("EntityBarBase");
     engine::TypeRegistry::Register<EntityInfoCard>("EntityInfoCard");
+    engine::TypeRegistry::Register<HudTeamBinder>("HudTeamBinder");
     engine::TypeRegistry::Register<WorldAnchoredLabel>("WorldAnchoredLabel");
     engine::TypeRegistry::Register<UiPanelManager>("UiPanelManager");
     engine::TypeRegistry::Register<UiPanelBootstrap>("UiPanelBootstrap");
