@@ -73,6 +73,25 @@ class CanvasGroupSequenceFader : public UiPanel {
   int healthHandler_ = 0;
 };
 
+// Opens the low-health overlay at every health loss of the player while it is not open: a hit at
+// high health flashes one piece, lower health lights more. An open overlay follows the health itself.
+class LowHealthOverlayOpener : public engine::MonoBehaviour {
+ public:
+  // The player's vitals, found at start when not set.
+  void Start() override;
+  void OnDestroy() override;
+  void set_vitals(LevelledVitals* vitals, engine::Component* owner);
+  void OnHealthChanged(float health);
+
+ private:
+  void Detach();
+
+  LevelledVitals* vitals_ = nullptr;
+  engine::Ref<engine::Component> vitalsOwner_;
+  int healthHandler_ = 0;
+  float lastHealth_ = 0.f;
+};
+
 // Non-interactive until the stored on/off option arrives; toggling stores it.
 class DelayedUiActivator : public engine::MonoBehaviour, public IToggleTarget {
  public:

@@ -86,6 +86,7 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<ItemContainerView>("ItemContainerView");
     engine::TypeRegistry::Register<IdSwitchedPanelSet>("IdSwitchedPanelSet");
     engine::TypeRegistry::Register<CanvasGroupSequenceFader>("CanvasGroupSequenceFader");
+    engine::TypeRegistry::Register<LowHealthOverlayOpener>("LowHealthOverlayOpener");
     engine::TypeRegistry::Register<DelayedUiActivator>("DelayedUiActivator");
     engine::TypeRegistry::Register<AddressableSpriteView>("AddressableSpriteView");
     engine::TypeRegistry::Register<AddressableSpriteButton>("AddressableSpriteButton");
@@ -99,6 +100,7 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<InventoryPanel>("InventoryPanel");
     engine::TypeRegistry::Register<EntityBarBase>("EntityBarBase");
     engine::TypeRegistry::Register<EntityInfoCard>("EntityInfoCard");
+    engine::TypeRegistry::Register<HudTeamBinder>("HudTeamBinder");
     engine::TypeRegistry::Register<WorldAnchoredLabel>("WorldAnchoredLabel");
     engine::TypeRegistry::Register<UiPanelManager>("UiPanelManager");
     engine::TypeRegistry::Register<UiPanelBootstrap>("UiPanelBootstrap");
