@@ -175,7 +175,6 @@ void UpgradeMenu::RefreshStates() {
       previous = state;
     }
   }
-  if (s_refreshed) s_refreshed(*this);
 }
 
 void UpgradeMenu::Refresh() {
@@ -186,6 +185,26 @@ void UpgradeMenu::Refresh() {
   }
   SelectDefault();
   RefreshStates();
+  engine::Debug::Log("shop: " + Summary());
+}
+
+std::string UpgradeMenu::Summary() const {
+  int offers = 0, purchasable = 0, owned = 0, locked = 0, level = 0;
+  for (const UpgradeChainView& view : chainViews_)
+    for (UpgradeOfferEntry* e : UpgradeDataQueries::Entries(view)) {
+      if (!e || e->IsEmpty()) continue;
+      ++offers;
+      switch (e->state()) {
+        case UpgradeEntryState::Purchasable: ++purchasable; break;
+        case UpgradeEntryState::Owned: ++owned; break;
+        case UpgradeEntryState::LevelRequired: ++level; break;
+        default: ++locked; break;
+      }
+    }
+  IExperienceService* xp = Experience();
+  return std::to_string(offers) + " offers: " + std::to_string(purchasable) + " purchasable, " +
+         std::to_string(owned) + " owned, " + std::to_string(locked) + " locked, " + std::to_string(level) +
+         " level required; " + std::to_string(xp ? xp->UpgradePoints() : 0u) + " points";
 }
 
 void UpgradeMenu::OnPointsChanged(uint32_t points) {

@@ -74,8 +74,11 @@ class UpgradeMenu : public engine::MonoBehaviour {
   UpgradeEntryState ComputeState(const UpgradeOfferEntry& entry, UpgradeEntryState previous) const;
   // Every chain from its first tier: a tier is purchasable only after owned tiers. Free slots are skipped.
   void RefreshStates();
-  // Nothing before the catalog is bound; else the points text, the default selection and the states.
+  // Nothing before the catalog is bound; else the points text, the default selection and the states,
+  // then one log line counting the offers by state.
   void Refresh();
+  // "22 offers: 2 purchasable, 0 owned, 5 locked, 15 level required; 3 points".
+  std::string Summary() const;
   void OnPointsChanged(uint32_t points);
   void OnEntrySelected(UpgradeOfferEntry& entry);
   // Press and release of the remembered entry (controller input); nothing without one.
@@ -93,9 +96,6 @@ class UpgradeMenu : public engine::MonoBehaviour {
   void set_defaultSelection(engine::GameObject* go) { defaultSelection_ = go; }
   UpgradeDetailsPanel* detailsPanel() const { return details_.get(); }
   UpgradeOfferEntry* selectedEntry() const { return selected_.get(); }
-
-  // Raised after each refresh of the states (the transcript's view of the shop).
-  static inline std::function<void(const UpgradeMenu&)> s_refreshed;
 
   std::string catalogPath = std::string(kUpgradeCatalogPath);
   std::string rootName = "Root";

@@ -163,6 +163,7 @@ void UpgradeOfferEntry::Purchase() {
   if (UiSoundCues* cues = ServiceLocator<UiSoundCues>::Get()) cues->PlayPurchase();
   state_ = UpgradeEntryState::Owned;
   records->AddIfAbsent(key_, definition_);
+  engine::Debug::Log("shop: bought " + key_ + " for " + std::to_string(definition_.cost) + " points");
   GameEvents::UpgradePurchased.Raise(definition_);
   purchaseCompleted_.Raise();
 }
