@@ -35,7 +35,6 @@ void UpgradeOfferEntry::Serialize(engine::Archive& a) {
 
 void UpgradeOfferEntry::Awake() {
   selectable_ = gameObject()->GetComponent<engine::Selectable>();
-  if (!Progress()) engine::Debug::LogWarning("UpgradeOfferEntry: no PlayerProgressService yet");
 }
 
 IExperienceService* UpgradeOfferEntry::Experience() const {
