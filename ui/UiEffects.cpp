@@ -355,4 +355,45 @@ void NumberBadge::Serialize(engine::Archive& a) {
   a("second", second_);
 }
 
+engine::Task<> CounterTextDisplay::WaitForEntryAsync() {
+  const engine::CancellationToken token = destroyCancellationToken();
+  while (!entry_) co_await engine::Delay(std::chrono::milliseconds(kPollMilliseconds), token);
+  listened_ = entry_;
+  handler_ = entry_->AddStateApplied([self = engine::Ref<CounterTextDisplay>(this)] {
+    if (CounterTextDisplay* d = self.get()) d->Refresh();
+  });
+}
+
+void CounterTextDisplay::OnDestroy() {
+  if (UpgradeOfferEntry* e = listened_.get(); e && handler_) e->RemoveStateApplied(handler_);
+  handler_ = 0;
+}
+
+void CounterTextDisplay::Serialize(engine::Archive& a) {
+  MonoBehaviour::Serialize(a);
+  a("entry", entry_);
+  a("badge", badge_);
+}
+
+void CounterTextDisplay::SetNumber(int n) {
+  if (NumberBadge* b = badge_.get()) b->SetNumber(n);
+}
+
+void CounterTextDisplay::Refresh() {
+  UpgradeOfferEntry* e = entry_.get();
+  NumberBadge* b = badge_.get();
+  if (!e || !b || e->state() == UpgradeEntryState::LevelRequired) return;
+  for (engine::Graphic* g : {static_cast<engine::Graphic*>(b->text()), b->secondGraphic()}) {
+    if (!g) continue;
+    engine::Color c = g->color();
+    c.a = 0.f;
+    g->set_color(c);
+  }
+}
+
+bool CounterTextDisplay::HasNoRequirement() const {
+  const UpgradeOfferEntry* e = entry_.get();
+  return !e || e->IsEmpty() || e->definition().requiredLevel == 0;
+}
+
 }  // namespace game

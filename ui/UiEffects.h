@@ -2,7 +2,7 @@
 // Small pieces the HUD and the menus are built from: the low-health overlay that lights one to five
 // pieces by the player's health and fades itself in and out, the toggle bound to the settings' on/off
 // option, images loaded by asset reference, the experience bar, a holder visible while one of its
-// two children is, and a number label.
+// two children is, a number label and the required-level badge of an upgrade offer.
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@
 #include "persistence/ProgressCounters.h"
 #include "ui/UiPanel.h"
 #include "ui/UiToggleButton.h"
+#include "world/shop/UpgradeOfferEntry.h"
 
 namespace game {
 
@@ -208,6 +209,38 @@ class NumberBadge : public engine::MonoBehaviour {
  private:
   engine::Ref<engine::TMP_Text> text_;
   engine::Ref<engine::Graphic> second_;
+};
+
+// The required-level badge of an upgrade offer: hidden for good once the offer shows any state but
+// level required. The offer may be set after start; it is looked for every 100 ms until then.
+class CounterTextDisplay : public engine::MonoBehaviour {
+ public:
+  static constexpr int kPollMilliseconds = 100;
+
+  void Start() override { engine::Forget(WaitForEntryAsync()); }
+  void OnDestroy() override;
+  void Serialize(engine::Archive& a) override;
+
+  // The badge's text: n in decimal digits; nothing without a badge.
+  void SetNumber(int n);
+  // States 1, 2 and 4 fade the badge's text and second graphic out (colour kept); state 3 changes nothing.
+  void Refresh();
+  // No offer bound (or none set), or an offer without a required level.
+  bool HasNoRequirement() const;
+
+  UpgradeOfferEntry* entry() const { return entry_.get(); }
+  void set_entry(UpgradeOfferEntry* e) { entry_ = e; }
+  NumberBadge* badge() const { return badge_.get(); }
+  void set_badge(NumberBadge* b) { badge_ = b; }
+  bool listening() const { return handler_ != 0; }
+
+ private:
+  engine::Task<> WaitForEntryAsync();
+
+  engine::Ref<UpgradeOfferEntry> entry_;
+  engine::Ref<NumberBadge> badge_;
+  engine::Ref<UpgradeOfferEntry> listened_;
+  int handler_ = 0;
 };
 
 }  // namespace game

@@ -93,6 +93,7 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<ProgressRatioView>("ProgressRatioView");
     engine::TypeRegistry::Register<ActiveStateRelay>("ActiveStateRelay");
     engine::TypeRegistry::Register<NumberBadge>("NumberBadge");
+    engine::TypeRegistry::Register<CounterTextDisplay>("CounterTextDisplay");
     engine::TypeRegistry::Register<ValueBarFill>("ValueBarFill");
     engine::TypeRegistry::Register<ItemSlotIcon>("ItemSlotIcon");
     engine::TypeRegistry::Register<InventorySlotList>("InventorySlotList");

@@ -9,6 +9,7 @@
 #include "core/CoreTypes.h"
 #include "core/GameEvents.h"
 #include "core/LocalizationAccess.h"
+#include "core/MainThreadDispatcher.h"
 #include "core/ServiceLocator.h"
 #include "core/Singleton.h"
 #include "core/UiSoundCues.h"
@@ -376,6 +377,21 @@ TEST_F(UpgradeShopTest, ThePointsTextFollowsChanges) {
   EXPECT_EQ(points->text(), "7");
   ASSERT_TRUE(xp->TrySpendPoints(1));
   EXPECT_EQ(points->text(), "6");
+}
+
+TEST_F(UpgradeShopTest, ALevelUpWhileTheShopIsOpenRefreshesItsStatesAndPoints) {
+  Set(0, 0);
+  Build();
+  ASSERT_EQ(D1()->state(), State::LevelRequired);
+  auto* bootstrap = dynamic_cast<AppBootstrap*>(hub);
+  ASSERT_NE(bootstrap, nullptr);
+  bootstrap->controller()->AddExperience(static_cast<int>(ProgressCounters::kFirstThreshold));
+  ASSERT_EQ(xp->PlayerLevel(), 1u);
+  ASSERT_EQ(xp->UpgradePoints(), 1u);
+  MainThreadDispatcher::Drain();
+  EXPECT_EQ(D1()->state(), State::Purchasable);
+  EXPECT_EQ(Slot(1, 0)->state(), State::Purchasable);
+  EXPECT_EQ(points->text(), "1");
 }
 
 TEST_F(UpgradeShopTest, SelectingAnEntryShowsItsDetails) {
