@@ -346,6 +346,22 @@ TEST_F(UpgradeShopTest, AReleaseAt1500MsBuysNothingAndResetsTheFill) {
   EXPECT_EQ(cues.calls, (std::vector<std::string>{"hold on", "hold off"}));
 }
 
+TEST_F(UpgradeShopTest, ClosingTheShopDuringAHoldEndsTheHoldAndItsCue) {
+  Set(5, 1);
+  Build();
+  events->PointerDown(D1()->gameObject());
+  world.Frames(50);
+  menu->gameObject()->SetActive(false);
+  EXPECT_FALSE(D1()->pressed());
+  EXPECT_EQ(cues.calls, (std::vector<std::string>{"hold on", "hold off"}));
+  menu->gameObject()->SetActive(true);
+  world.Frames(100);
+  EXPECT_FALSE(records->Exists("d1"));
+  events->PointerUp();  // the later release only switches the cue off again
+  EXPECT_EQ(cues.calls, (std::vector<std::string>{"hold on", "hold off", "hold off"}));
+  EXPECT_TRUE(bought.empty());
+}
+
 TEST_F(UpgradeShopTest, PressesThatCannotBuy) {
   Set(0, 1);
   Build();
