@@ -99,7 +99,30 @@ class ParentTask : public Task {
   std::vector<Task*> children_;
 };
 
-class Composite : public ParentTask {};
+// Which running tasks a composite's conditional children may interrupt while they run again each
+// tick: Self, the composite's own later children; LowerPriority, the tasks after the composite in its
+// parent; Both. A conditional interrupts when its answer differs from its last one: the running
+// tasks end and the composite runs again from that conditional (Self) or the parent resumes at the
+// composite (LowerPriority).
+enum class AbortType { None = 0, Self = 1, LowerPriority = 2, Both = 3 };
+
+class Composite : public ParentTask {
+ public:
+  AbortType abortType = AbortType::None;
+  bool AbortsSelf() const { return abortType == AbortType::Self || abortType == AbortType::Both; }
+  bool AbortsLowerPriority() const {
+    return abortType == AbortType::LowerPriority || abortType == AbortType::Both;
+  }
+  void Serialize(Archive& a) override;
+
+ protected:
+  // Runs again the conditional children before index `end` that answered in this execution; the
+  // index of the first whose answer changed, or -1.
+  static int ReevaluateConditionals(Composite& composite, size_t end);
+  // Before a running child at `current` goes on: the aborts that take effect. Answers the index to
+  // go on from (the running child was ended when it differs from `current`).
+  size_t ApplyAborts(size_t current);
+};
 
 class Decorator : public ParentTask {
  public:
