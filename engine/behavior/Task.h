@@ -26,6 +26,9 @@ namespace behavior {
 // Failure 1, Success 2, Running 3 (the numbers are the kit's); Inactive for a task not run yet.
 enum class TaskStatus { Inactive = 0, Failure = 1, Success = 2, Running = 3 };
 
+template <class T>
+class CachedComponent;
+
 class Task {
  public:
   virtual ~Task() = default;
@@ -61,6 +64,13 @@ class Task {
 
   // The target setting's object, or the task's own object when the setting is empty.
   GameObject* ResolveTarget(const SharedGameObject& target) const;
+  // The target caching step: resolves the target and looks the component up only when the
+  // resolved object changed. The component, or null (no log) when the object has none.
+  template <class T>
+  T* CacheTarget(CachedComponent<T>& cache, const SharedGameObject& target) const {
+    cache.Update(ResolveTarget(target));
+    return cache.get();
+  }
 
  protected:
   // Runs a child one tick: starts it when it is not running, updates it, ends it when it answers.
