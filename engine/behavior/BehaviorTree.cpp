@@ -234,6 +234,11 @@ void BehaviorTree::OnEnable() {
 
 void BehaviorTree::OnDisable() { DisableBehavior(pauseWhenDisabled); }
 
+// A paused execution still ends: its tasks hear OnEnd and OnBehaviorComplete.
+void BehaviorTree::OnDestroy() {
+  if (executionStatus_ == TaskStatus::Running && !ticking_) EndExecution(false);
+}
+
 void BehaviorTree::Update() { Tick(); }
 
 // Forwarded to the tasks that run now, in tree order.

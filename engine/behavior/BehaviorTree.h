@@ -70,6 +70,7 @@ class BehaviorTree : public Behaviour {
   BehaviorTreeAsset* asset() const { return asset_.get(); }
   // Adds a task made in code: under `parent`, or as the root when `parent` is null and there is no
   // root yet (else under the root). Its settings are bound and it wakes when the tree next starts.
+  // Such tasks are not copied by Instantiate (a tree file's are: the copy builds its own).
   template <class T>
   T* AddTask(behavior::ParentTask* parent = nullptr) {
     static_assert(std::is_base_of_v<behavior::Task, T>);
@@ -115,6 +116,7 @@ class BehaviorTree : public Behaviour {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Update() override;
   void OnCollisionEnter(const Collision& collision) override;
 

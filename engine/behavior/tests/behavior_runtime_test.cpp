@@ -329,6 +329,20 @@ TEST_F(BehaviorRuntimeTest, TheComponentsSwitchPausesOrEndsTheTreeAsSet) {
   EXPECT_EQ(leaf->starts, 2);
 }
 
+TEST_F(BehaviorRuntimeTest, ADestroyedTreeEndsItsPausedExecution) {
+  BehaviorTree* tree = TreeFrom(Tree(Leaf(1, "3")));
+  tree->pauseWhenDisabled = true;
+  auto* leaf = TaskWithId<Scripted>(tree, 1);
+  world.Frames(1);
+  tree->set_enabled(false);
+  ASSERT_TRUE(tree->IsPaused());
+  EXPECT_EQ(leaf->ends, 0);
+  tree->OnDestroy();  // the engine's message as the object goes (the tasks go with it)
+  EXPECT_EQ(leaf->ends, 1);
+  EXPECT_EQ(leaf->completes, 1);
+  EXPECT_EQ(tree->ExecutionStatus(), TaskStatus::Inactive);
+}
+
 TEST_F(BehaviorRuntimeTest, CollisionsReachOnlyTheRunningTasks) {
   BehaviorTree* tree = TreeFrom(Tree(Node("Sequence", {Leaf(1, "2"), Leaf(2, "3"), Leaf(3, "2")})));
   world.Frames(1);
