@@ -437,6 +437,28 @@ TEST_F(BehaviorRuntimeTest, ATreeFileLoadsThroughTheSceneAndRuns) {
   EXPECT_EQ(world.log().Count(LogType::Error), 0);
 }
 
+TEST_F(BehaviorRuntimeTest, AnInstantiatedTreeBuildsTasksOfItsOwn) {
+  world.UseTempAssets();
+  world.WriteAsset("behavior/Loop.tree.json",
+                   R"({"root": {"type": "Repeater", "fields": {"repeatForever": true}, "children": [
+                       {"type": "CopyInt", "id": 2, "fields": {"from": {"variable": "In"}, "to": {"variable": "Out"}}}]}})");
+  auto* asset = dynamic_cast<BehaviorTreeAsset*>(engine::AssetDatabase::Load("behavior/Loop.tree.json"));
+  ASSERT_NE(asset, nullptr);
+  BehaviorTree* original = world.Add<BehaviorTree>("Friend");
+  original->behaviorName = "Follow";
+  original->SetVariableValue("In", 1);
+  original->SetAsset(asset);
+  auto* copy = engine::Object::Instantiate(original->gameObject())->GetComponent<BehaviorTree>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->behaviorName, "Follow");
+  ASSERT_EQ(copy->tasks().size(), 2u);
+  EXPECT_NE(copy->FindTaskWithId(2), original->FindTaskWithId(2));
+  copy->SetVariableValue("In", 2);
+  world.Frames(1);
+  EXPECT_EQ(original->GetVariable("Out")->GetInt(), 1);  // each tree its own tasks and variables
+  EXPECT_EQ(copy->GetVariable("Out")->GetInt(), 2);
+}
+
 struct BadFileCase {
   const char* name;
   std::string text;
@@ -486,7 +508,8 @@ TEST_F(BehaviorRuntimeTest, AReferenceToAMissingTaskIsLoggedAndStaysEmpty) {
 
 TEST_F(BehaviorRuntimeTest, TheRegistryKnowsTheStockTasksAndNamesTypes) {
   for (const char* name : {"Sequence", "Selector", "Parallel", "ParallelSelector", "Inverter", "Repeater",
-                           "UntilFailure", "UntilSuccess", "ReturnSuccess", "ReturnFailure", "Wait", "Idle"})
+                           "UntilFailure", "UntilSuccess", "ReturnSuccess", "ReturnFailure", "Wait", "Idle", "Follow",
+                           "Evade", "CanSeeObject", "SetTrigger"})
     EXPECT_NE(TaskRegistry::Find(name), nullptr) << name;
   EXPECT_EQ(TaskRegistry::Create("Nothing"), nullptr);
   Scripted s;
