@@ -343,6 +343,19 @@ TEST_F(BehaviorRuntimeTest, ADestroyedTreeEndsItsPausedExecution) {
   EXPECT_EQ(tree->ExecutionStatus(), TaskStatus::Inactive);
 }
 
+TEST_F(BehaviorRuntimeTest, AWaitCountsGameTimeButNotThePause) {
+  BehaviorTree* tree = TreeFrom(Tree(R"({"type": "Wait", "fields": {"waitTime": 1}})"));
+  world.Seconds(0.5f);
+  EXPECT_EQ(tree->ExecutionStatus(), R);
+  tree->DisableBehavior(true);
+  world.Seconds(2.f);
+  tree->EnableBehavior();
+  world.Seconds(0.4f);
+  EXPECT_EQ(tree->ExecutionStatus(), R);
+  world.Seconds(0.2f);
+  EXPECT_EQ(tree->ExecutionStatus(), S);
+}
+
 TEST_F(BehaviorRuntimeTest, CollisionsReachOnlyTheRunningTasks) {
   BehaviorTree* tree = TreeFrom(Tree(Node("Sequence", {Leaf(1, "2"), Leaf(2, "3"), Leaf(3, "2")})));
   world.Frames(1);
