@@ -373,8 +373,8 @@ TEST_F(BehaviorRuntimeTest, SettingsBoundToTreeVariablesShareThemAndUnboundOnesK
     "root": {"type": "Sequence", "children": [
       {"type": "CopyInt", "id": 1, "fields": {"from": {"variable": "In"}, "to": {"variable": "Out"}}},
       {"type": "CopyInt", "id": 2, "fields": {"from": 9, "to": {"variable": "Own"}}}]}})");
+  ASSERT_NE(tree->GetVariable("Out"), nullptr);  // made by the binding as the tree was built
   world.Frames(1);
-  ASSERT_NE(tree->GetVariable("Out"), nullptr);  // made by the binding
   EXPECT_EQ(tree->GetVariable("Out")->GetInt(), 4);
   EXPECT_EQ(tree->GetVariable("Own")->GetInt(), 9);
 
