@@ -1,10 +1,10 @@
-// The behaviour trees of a level's companions: 8 agents with path movers, each running a tree file
-// (a repeater over a selector: the sight conditional over the Enemy layer with evasion, else a
-// parallel of a follow of the player and a sight check by tag, with an inverter and a wait) among
-// 20 monsters, 40 walls and 200 props. The player walks a circle, so the follow and sight answers
-// change as the trees tick.
+// The behaviour trees of a level's companions: 8 agents with path movers among 20 monsters, 40
+// walls and 200 props, each running a tree file: a repeater over a selector whose first branch (the
+// sight conditional over the Enemy layer, then evasion) is checked again every tick while the lower
+// branch runs (a parallel of a follow of the player, a repeated sight check of the player with an
+// inverter, and a wait). The player walks a circle, so the follow and sight answers change.
 // Goal: a tree's tick allocates nothing once warm, and costs under 5 µs. BM_BehaviorTreeTick prints
-// the allocations and microseconds per tree tick.
+// the allocations and microseconds per tree tick; BM_CompanionFrame the same level's whole frames.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -36,7 +36,7 @@ constexpr const char* kCompanionTree = R"({
                 {"name": "Threat", "type": 2}, {"name": "FollowDistance", "type": 3, "floatValue": 3}],
   "root": {"type": "Repeater", "fields": {"repeatForever": true}, "children": [
     {"type": "Selector", "children": [
-      {"type": "Sequence", "children": [
+      {"type": "Sequence", "fields": {"abortType": 2}, "children": [
         {"type": "TargetInSightCondition", "fields": {"objectLayerMask": {"variable": "Enemies"}, "viewDistance": 6,
           "fieldOfViewAngle": 70, "maxCollisionCount": 16, "returnedObject": {"variable": "Threat"},
           "disableAgentColliderLayer": true}},

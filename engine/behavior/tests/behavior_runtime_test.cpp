@@ -32,7 +32,8 @@ constexpr TaskStatus S = TaskStatus::Success;
 constexpr TaskStatus R = TaskStatus::Running;
 
 // Answers its script, one entry per update (the last entry repeats), and counts its hooks.
-class Scripted : public Action {
+template <class Base>
+class ScriptedTask : public Base {
  public:
   std::vector<int> answers{2};
   int starts = 0, updates = 0, ends = 0, completes = 0, pauses = 0, resumes = 0, collisions = 0;
@@ -49,6 +50,8 @@ class Scripted : public Action {
   void OnCollisionEnter(const engine::Collision&) override { ++collisions; }
   void Serialize(engine::Archive& a) override { a("answers", answers); }
 };
+using Scripted = ScriptedTask<Action>;
+using ScriptedCondition = ScriptedTask<engine::behavior::Conditional>;
 
 // Copies one shared int into another and succeeds.
 class CopyInt : public Action {
@@ -88,6 +91,7 @@ class BehaviorRuntimeTest : public ::testing::Test {
   void SetUp() override {
     engine::RegisterEngineTypes();
     TaskRegistry::Register<Scripted>("Scripted");
+    TaskRegistry::Register<ScriptedCondition>("ScriptedCondition");
     TaskRegistry::Register<CopyInt>("CopyInt");
     TaskRegistry::Register<Linked>("Linked");
     TaskRegistry::Register<StopOwnTree>("StopOwnTree");
@@ -171,6 +175,54 @@ TEST_F(BehaviorRuntimeTest, CompositesAndDecoratorsAnswerFromTheirChildren) {
     engine::Object::DestroyImmediate(tree->gameObject());
   }
   EXPECT_EQ(world.log().Count(LogType::Error), 0);
+}
+
+std::string Cond(int id, const std::string& answers) {
+  return R"({"type": "ScriptedCondition", "id": )" + std::to_string(id) + R"(, "fields": {"answers": [)" + answers + "]}}";
+}
+std::string Abort(const std::string& type, int abortType, const std::vector<std::string>& kids) {
+  return Node(type, kids, R"({"abortType": )" + std::to_string(abortType) + "}");
+}
+
+// Ids: 1 the conditional, 2 the task after it, 3 the lower-priority task.
+struct AbortCase {
+  const char* name;
+  std::string root;
+  std::vector<TaskStatus> perTick;
+  int afterStarts, afterEnds, lowerStarts, lowerEnds;
+};
+
+TEST_F(BehaviorRuntimeTest, ConditionalsInterruptRunningTasksAsTheirCompositeAborts) {
+  const std::vector<AbortCase> cases = {
+      {"lower priority: a branch that now passes takes over",
+       Node("Selector", {Abort("Sequence", 2, {Cond(1, "1, 1, 2"), Leaf(2, "3")}), Leaf(3, "3")}), {R, R, R}, 1, 0, 1, 1},
+      {"no abort: the running branch keeps running",
+       Node("Selector", {Abort("Sequence", 0, {Cond(1, "1, 2"), Leaf(2, "3")}), Leaf(3, "3")}), {R, R, R}, 0, 0, 1, 0},
+      {"self: a conditional that now fails ends its sequence",
+       Abort("Sequence", 1, {Cond(1, "2, 1"), Leaf(2, "3")}), {R, F}, 1, 1, 0, 0},
+      {"self does not reach lower priorities",
+       Node("Selector", {Abort("Sequence", 1, {Cond(1, "1, 2"), Leaf(2, "3")}), Leaf(3, "3")}), {R, R}, 0, 0, 1, 0},
+      {"both: the sequence interrupts itself too",
+       Node("Selector", {Abort("Sequence", 3, {Cond(1, "2, 1"), Leaf(2, "3")}), Leaf(3, "3")}), {R, R}, 1, 1, 1, 0},
+      {"a selector re-checks its failed conditional",
+       Abort("Selector", 1, {Cond(1, "1, 2"), Leaf(2, "3")}), {R, S}, 1, 1, 0, 0},
+  };
+  for (const AbortCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BehaviorTree* tree = TreeFrom(Tree(c.root));
+    for (size_t i = 0; i < c.perTick.size(); ++i) {
+      world.Frames(1);
+      EXPECT_EQ(tree->ExecutionStatus(), c.perTick[i]) << "tick " << i + 1;
+    }
+    auto* after = TaskWithId<Scripted>(tree, 2);
+    EXPECT_EQ(after->starts, c.afterStarts);
+    EXPECT_EQ(after->ends, c.afterEnds);
+    if (auto* lower = TaskWithId<Scripted>(tree, 3)) {
+      EXPECT_EQ(lower->starts, c.lowerStarts);
+      EXPECT_EQ(lower->ends, c.lowerEnds);
+    }
+    engine::Object::DestroyImmediate(tree->gameObject());
+  }
 }
 
 TEST_F(BehaviorRuntimeTest, AFinishedTreeStaysFinishedUnlessItRestarts) {
@@ -277,6 +329,33 @@ TEST_F(BehaviorRuntimeTest, TheComponentsSwitchPausesOrEndsTheTreeAsSet) {
   EXPECT_EQ(leaf->starts, 2);
 }
 
+TEST_F(BehaviorRuntimeTest, ADestroyedTreeEndsItsPausedExecution) {
+  BehaviorTree* tree = TreeFrom(Tree(Leaf(1, "3")));
+  tree->pauseWhenDisabled = true;
+  auto* leaf = TaskWithId<Scripted>(tree, 1);
+  world.Frames(1);
+  tree->set_enabled(false);
+  ASSERT_TRUE(tree->IsPaused());
+  EXPECT_EQ(leaf->ends, 0);
+  tree->OnDestroy();  // the engine's message as the object goes (the tasks go with it)
+  EXPECT_EQ(leaf->ends, 1);
+  EXPECT_EQ(leaf->completes, 1);
+  EXPECT_EQ(tree->ExecutionStatus(), TaskStatus::Inactive);
+}
+
+TEST_F(BehaviorRuntimeTest, AWaitCountsGameTimeButNotThePause) {
+  BehaviorTree* tree = TreeFrom(Tree(R"({"type": "Wait", "fields": {"waitTime": 1}})"));
+  world.Seconds(0.5f);
+  EXPECT_EQ(tree->ExecutionStatus(), R);
+  tree->DisableBehavior(true);
+  world.Seconds(2.f);
+  tree->EnableBehavior();
+  world.Seconds(0.4f);
+  EXPECT_EQ(tree->ExecutionStatus(), R);
+  world.Seconds(0.2f);
+  EXPECT_EQ(tree->ExecutionStatus(), S);
+}
+
 TEST_F(BehaviorRuntimeTest, CollisionsReachOnlyTheRunningTasks) {
   BehaviorTree* tree = TreeFrom(Tree(Node("Sequence", {Leaf(1, "2"), Leaf(2, "3"), Leaf(3, "2")})));
   world.Frames(1);
@@ -294,8 +373,8 @@ TEST_F(BehaviorRuntimeTest, SettingsBoundToTreeVariablesShareThemAndUnboundOnesK
     "root": {"type": "Sequence", "children": [
       {"type": "CopyInt", "id": 1, "fields": {"from": {"variable": "In"}, "to": {"variable": "Out"}}},
       {"type": "CopyInt", "id": 2, "fields": {"from": 9, "to": {"variable": "Own"}}}]}})");
+  ASSERT_NE(tree->GetVariable("Out"), nullptr);  // made by the binding as the tree was built
   world.Frames(1);
-  ASSERT_NE(tree->GetVariable("Out"), nullptr);  // made by the binding
   EXPECT_EQ(tree->GetVariable("Out")->GetInt(), 4);
   EXPECT_EQ(tree->GetVariable("Own")->GetInt(), 9);
 
@@ -371,6 +450,28 @@ TEST_F(BehaviorRuntimeTest, ATreeFileLoadsThroughTheSceneAndRuns) {
   EXPECT_EQ(world.log().Count(LogType::Error), 0);
 }
 
+TEST_F(BehaviorRuntimeTest, AnInstantiatedTreeBuildsTasksOfItsOwn) {
+  world.UseTempAssets();
+  world.WriteAsset("behavior/Loop.tree.json",
+                   R"({"root": {"type": "Repeater", "fields": {"repeatForever": true}, "children": [
+                       {"type": "CopyInt", "id": 2, "fields": {"from": {"variable": "In"}, "to": {"variable": "Out"}}}]}})");
+  auto* asset = dynamic_cast<BehaviorTreeAsset*>(engine::AssetDatabase::Load("behavior/Loop.tree.json"));
+  ASSERT_NE(asset, nullptr);
+  BehaviorTree* original = world.Add<BehaviorTree>("Friend");
+  original->behaviorName = "Follow";
+  original->SetVariableValue("In", 1);
+  original->SetAsset(asset);
+  auto* copy = engine::Object::Instantiate(original->gameObject())->GetComponent<BehaviorTree>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->behaviorName, "Follow");
+  ASSERT_EQ(copy->tasks().size(), 2u);
+  EXPECT_NE(copy->FindTaskWithId(2), original->FindTaskWithId(2));
+  copy->SetVariableValue("In", 2);
+  world.Frames(1);
+  EXPECT_EQ(original->GetVariable("Out")->GetInt(), 1);  // each tree its own tasks and variables
+  EXPECT_EQ(copy->GetVariable("Out")->GetInt(), 2);
+}
+
 struct BadFileCase {
   const char* name;
   std::string text;
@@ -420,7 +521,8 @@ TEST_F(BehaviorRuntimeTest, AReferenceToAMissingTaskIsLoggedAndStaysEmpty) {
 
 TEST_F(BehaviorRuntimeTest, TheRegistryKnowsTheStockTasksAndNamesTypes) {
   for (const char* name : {"Sequence", "Selector", "Parallel", "ParallelSelector", "Inverter", "Repeater",
-                           "UntilFailure", "UntilSuccess", "ReturnSuccess", "ReturnFailure", "Wait", "Idle"})
+                           "UntilFailure", "UntilSuccess", "ReturnSuccess", "ReturnFailure", "Wait", "Idle", "Follow",
+                           "Evade", "CanSeeObject", "SetTrigger"})
     EXPECT_NE(TaskRegistry::Find(name), nullptr) << name;
   EXPECT_EQ(TaskRegistry::Create("Nothing"), nullptr);
   Scripted s;
