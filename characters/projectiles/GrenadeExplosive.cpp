@@ -1,6 +1,9 @@
 #include "characters/projectiles/GrenadeExplosive.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
 
 #include "audio_fx/GrenadeSounds.h"
 #include "audio_fx/RandomDecalSpawner.h"
@@ -20,6 +23,14 @@
 #include "input_camera/CameraTargetGroupFocus.h"
 
 namespace game {
+
+namespace {
+std::string At(const engine::Vector3& v) {
+  // -0.00 reads as 0.00.
+  auto shown = [](float f) { return std::fabs(f) < 0.005f ? 0.f : f; };
+  return fmt::format("({:.2f}, {:.2f}, {:.2f})", shown(v.x), shown(v.y), shown(v.z));
+}
+}  // namespace
 
 void GrenadeExplosive::Serialize(engine::Archive& a) {
   MonoBehaviour::Serialize(a);
@@ -51,6 +62,7 @@ void GrenadeExplosive::EnsureMarker() {
 
 void GrenadeExplosive::OnEnable() {
   bounced_ = false;
+  bounces_ = 0;
   engine::Rigidbody* body = rigidbody_.get();
   if (!body) {
     engine::Debug::LogError("GrenadeExplosive on '" + name() + "': no Rigidbody to launch");
@@ -70,6 +82,8 @@ void GrenadeExplosive::Throw(engine::GameObject* owner, const engine::Vector3& v
   velocity_ = velocity;
   linkedObject_ = linkedObject;
   gameObject()->SetActive(true);
+  engine::Debug::Log(fmt::format("grenade: {} {} at {}, fuse {:.1f} s", name(), showMarker ? "placed" : "thrown",
+                                 At(transform()->position()), fuseSeconds));
   Invoke("Detonate", fuseSeconds);
   if (focusCamera) FocusCamera();
   if (GrenadeSounds* s = sounds_.get()) s->PlayThrow();
@@ -105,6 +119,8 @@ void GrenadeExplosive::FocusCamera() {
 
 void GrenadeExplosive::OnCollisionEnter(const engine::Collision&) {
   if (GrenadeSounds* s = sounds_.get()) s->PlayBounce();
+  if (++bounces_ <= kLoggedBounces)
+    engine::Debug::Log(fmt::format("grenade: {} bounces at {}", name(), At(transform()->position())));
   if (!showMarker_ && !bounced_) {
     bounced_ = true;
     Invoke("StartCountdown", kCountdownDelay);
@@ -112,6 +128,7 @@ void GrenadeExplosive::OnCollisionEnter(const engine::Collision&) {
 }
 
 void GrenadeExplosive::StartCountdown() {
+  engine::Debug::Log("grenade: " + name() + " counts down");
   if (GrenadeSounds* s = sounds_.get()) s->PlayCountdown();
 }
 
@@ -206,6 +223,7 @@ void GrenadeExplosive::Explode() {
     reported_.push_back(victim);
     if (VictimHit.count() > 0) VictimHit.Invoke(owner_.get(), object, collider->transform()->position());
   }
+  engine::Debug::Log(fmt::format("grenade: {} explodes at {}, {} hit", name(), At(centre), reported_.size()));
   reported_.clear();
   VictimHit.Clear();
 }

@@ -42,6 +42,7 @@ class GrenadeExplosive : public engine::MonoBehaviour {
   static constexpr int kCameraReleaseMilliseconds = 7000;
   static constexpr int kThrowLine = 12;
   static constexpr int kShakeKind = 0;
+  static constexpr int kLoggedBounces = 3;  // bounces per flight that reach the log
   static constexpr std::array<std::string_view, 2> kCoverLayers = {"Cover", "Wall"};
 
   static void Reflect(engine::TypeBuilder<GrenadeExplosive>& t) {
@@ -112,6 +113,7 @@ class GrenadeExplosive : public engine::MonoBehaviour {
   engine::Ref<GrenadeSounds> sounds_;
   engine::Ref<engine::GameObject> linkedObject_;
   bool bounced_ = false;
+  int bounces_ = 0;
   bool showMarker_ = false;
   engine::Ref<engine::GameObject> marker_;
   engine::Vector3 velocity_;
