@@ -2,6 +2,7 @@
 
 #include "characters/IPlayerController.h"
 #include "characters/player/IdLookup.h"
+#include "characters/projectiles/ProjectileAttackDefinition.h"
 #include "characters/player/ThrowTrajectory.h"
 #include "characters/vitals/LevelledVitals.h"
 #include "audio_fx/PlayerSounds.h"
@@ -19,6 +20,12 @@
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "input_camera/CameraTargetGroupFocus.h"
+#include "input_camera/InputActionsHolder.h"
+#include "input_camera/InputDeviceKind.h"
+#include "persistence/AppBootstrap.h"
+#include "persistence/PlayerProgressService.h"
+#include "core/Singleton.h"
+#include "world/objects/IWorldInputPromptLabel.h"
 #include "ui/IHudEntity.h"
 #include "world/items/PlayerService.h"
 
@@ -41,6 +48,7 @@ void PlayerCombat::Serialize(engine::Archive& a) {
   a("pushUnlocked", pushUnlocked);
   a("drainUpgraded", drainUpgraded);
   a("throwAvailability", throwAvailability);
+  a("promptLabel", promptLabel);
 }
 
 int PlayerCombat::GetCharacterLayer() const { return engine::LayerMask::NameToLayer(characterLayerName); }
@@ -100,6 +108,9 @@ void PlayerCombat::UnsubscribeEvents() {
 
 void PlayerCombat::OnDestroy() {
   UnsubscribeEvents();
+  if (minePlanter_ && mineStateHandler_) minePlanter_->StateChanged.Remove(mineStateHandler_);
+  mineStateHandler_ = 0;
+  minePlanter_.reset();
   if (LevelledVitals* v = Vitals(); v && healthHandler_) v->HealthChanged.Remove(healthHandler_);
   healthHandler_ = 0;
   CharacterBase::OnDestroy();
@@ -231,8 +242,99 @@ void PlayerCombat::OnHealthChanged(float) {
   if (vitalsChanged_) vitalsChanged_(Vitals());
 }
 
+void PlayerCombat::StartPlanting() {
+  if (!minePlanter_) return;
+  engine::Ref<PlayerCombat> self = this;
+  minePlanter_->StartHold([self](bool planting) {
+    if (PlayerCombat* c = self.get()) c->SetPlantingMine(planting);
+  });
+}
+
 void PlayerCombat::StopPlanting() {
   if (PlayerSounds* s = soundSet_.get()) s->StopPlantingMine();
+  if (minePlanter_) minePlanter_->CancelHold();
+}
+
+void PlayerCombat::SetPlantingMine(bool planting) {
+  PlayerSounds* s = soundSet_.get();
+  if (!s) {
+    engine::Debug::LogError("PlayerCombat: the player has no PlayerSounds for the planting sound");
+    return;
+  }
+  if (planting) s->PlayPlantingMine();
+  else s->StopPlantingMine();
+}
+
+void PlayerCombat::OnTriggerEnter(engine::Collider* other) {
+  if (minePlanter_ && other) minePlanter_->TrySelect(other->gameObject());
+}
+
+void PlayerCombat::OnTriggerExit(engine::Collider*) {
+  if (minePlanter_) minePlanter_->Deselect();
+}
+
+void PlayerCombat::OnMineStateChanged(int state) {
+  IWorldInputPromptLabel* label = promptLabel.get();
+  auto* component = dynamic_cast<engine::Component*>(label);
+  if (state == 2 || state < 0 || state > 3) return;
+  if (!label || !component) {
+    engine::Debug::LogError("PlayerCombat: the mine prompt label is not set");
+    return;
+  }
+  if (state == 1) {
+    InputActionsHolder* holder = InputActionsHolder::Instance();
+    IInputDeviceTracker* tracker = holder ? holder->DeviceTracker() : nullptr;
+    label->SetText(tracker ? tracker->CurrentKind() : InputDeviceKind::KeyboardMouse);
+    component->gameObject()->SetActive(true);
+    engine::Debug::Log("player: mine prompt shown");
+  } else {
+    component->gameObject()->SetActive(false);
+  }
+}
+
+void PlayerCombat::CreateMinePlanter(float lureRadius) {
+  auto* mineAsset = dynamic_cast<ProjectileAttackDefinition*>(const_cast<AttackDefinition*>(GetStatsAttack()));
+  const int lureMask = engine::LayerMask::GetMask(targetLayerNames3[0]);
+  if (minePlanter_ && mineStateHandler_) minePlanter_->StateChanged.Remove(mineStateHandler_);
+  minePlanter_ = std::make_unique<MinePlanter>();
+  minePlanter_->Init(gameObject(), mineAsset, GetCharacterLayer(), lureMask);
+  engine::Ref<PlayerCombat> self = this;
+  mineStateHandler_ = minePlanter_->StateChanged.Add([self](int state) {
+    if (PlayerCombat* c = self.get()) c->OnMineStateChanged(state);
+  });
+  minePlanter_->Enable(lureRadius);
+}
+
+void PlayerCombat::UnlockThrowing() {
+  PlayerService* items = ServiceLocator<PlayerService>::Get();
+  if (!items) {
+    engine::Debug::LogError("PlayerCombat: throwing cannot be unlocked: PlayerService is missing");
+    return;
+  }
+  items->EnableThrowing();
+  if (items->HasItem(ItemKind::Grenade, nullptr))
+    if (GameEvent* e = throwAvailability.get()) e->Raise(true);
+}
+
+void PlayerCombat::ApplyAllUpgrades() {
+  PlayerProgressService* hub = Singleton<AppBootstrap, PlayerProgressService>::Instance();
+  IUpgradeRecords* records = hub ? hub->Upgrades() : nullptr;
+  if (!records) return;
+  // A copy: an effect may buy or record nothing, but the list must not move under the loop.
+  const std::vector<UpgradeRecordEntry> entries = records->Entries();
+  for (const UpgradeRecordEntry& entry : entries) ApplyUpgradeAsync(entry.Data);
+}
+
+void PlayerCombat::OnUpgradeAdded(const UpgradeDefinition& upgrade) { ApplyUpgradeAsync(upgrade); }
+
+void PlayerCombat::ApplyUpgradeAsync(const UpgradeDefinition& upgrade) { ApplySkillEffect(upgrade); }
+
+void PlayerCombat::ApplySkillEffect(const UpgradeDefinition& upgrade) {
+  switch (static_cast<int>(upgrade.kind)) {
+    case 7: UnlockThrowing(); break;
+    case 9: CreateMinePlanter(upgrade.value); break;
+    default: break;  // only the throwing and mine effects are applied so far
+  }
 }
 
 void PlayerCombat::StartAim() {

@@ -3,14 +3,15 @@
 // new weapon shot spawner over that weapon's model, counting its shots on the slot's own amount; a
 // spent weapon is used up, and the weapon the store puts in its place is equipped. The periodic scan
 // focuses the camera on what the player sees and shoots what is in reach while input is enabled.
-// Thrown attacks, skills and upgrades go through here too (skills and upgrades come later: their
-// operations do nothing yet).
+// The throw aim's release throws the grenade of the player's stats and uses one grenade. The mine
+// skill plants in the corpse the player stands by and shows its prompt while a corpse is selected.
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "characters/IPlayerCombat.h"
 #include "characters/combat/CharacterBase.h"
+#include "characters/combat/MinePlanter.h"
 #include "characters/projectiles/WeaponShotSpawner.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -27,6 +28,7 @@ namespace game {
 class GameEvent;
 class GameManager;
 class IdLookup;
+class IWorldInputPromptLabel;
 class IPlayerController;
 class PlayerSounds;
 class ThrowTrajectory;
@@ -68,7 +70,8 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   WeaponShotSpawner* CurrentAttackBehaviour() const override;
   void SetAttackDone(std::function<void()> callback) override;
   void ClearAttackDone() override;
-  void StartPlanting() override {}
+  // A hold on the selected corpse, with the planting sound while it runs.
+  void StartPlanting() override;
   void StopPlanting() override;
   void Push() override {}
   void StartAim() override;
@@ -76,8 +79,8 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   void CancelAim() override;
   void Throw() override;
   void OnTeamChanged(const ContainerChange&) override {}
-  // Nothing is applied yet.
-  void ApplyAllUpgrades() override {}
+  // Applies every bought upgrade's effect.
+  void ApplyAllUpgrades() override;
   void UseHealthDrain() override {}
   void SetItemRemovedCallback(std::function<void(const InventoryChange&)> callback) override {
     itemRemoved_ = std::move(callback);
@@ -89,7 +92,22 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   // A grenade change refreshes the throw availability at the dispatcher's next drain.
   void OnThrowItemChanged(const InventoryChange& change);
   void RefreshThrowAvailability();
-  void OnUpgradeAdded(const UpgradeDefinition&) {}
+  void OnUpgradeAdded(const UpgradeDefinition& upgrade);
+  void ApplyUpgradeAsync(const UpgradeDefinition& upgrade);
+  void ApplySkillEffect(const UpgradeDefinition& upgrade);
+
+  // Throwing unlocked; throwAvailability hears true when a grenade is held already.
+  void UnlockThrowing();
+  // A new mine planter (replacing any earlier one) over the player's grenade asset, its layer and
+  // the lure mask of the first target layer, enabled with the lure radius.
+  void CreateMinePlanter(float lureRadius);
+  MinePlanter* minePlanter() const { return minePlanter_.get(); }
+  // A corpse entering the player's trigger is offered to the planter; leaving deselects.
+  void OnTriggerEnter(engine::Collider* other) override;
+  void OnTriggerExit(engine::Collider* other) override;
+  // 0 and 3 hide the prompt, 1 shows it for the current input device, others change nothing.
+  void OnMineStateChanged(int state);
+  void SetPlantingMine(bool planting);
 
   // The attack kind selected last (-1 before the first).
   int attackKind() const { return attackKind_; }
@@ -103,6 +121,7 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   engine::Ref<GameEvent> pushUnlocked;
   engine::Ref<GameEvent> drainUpgraded;
   engine::Ref<GameEvent> throwAvailability;
+  engine::Ref<IWorldInputPromptLabel> promptLabel;
 
  private:
   void SelectAttackKind(int attackKind, const std::shared_ptr<ItemAmount>& amount, ItemKind runOutKind);
@@ -130,6 +149,8 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   std::function<void(LevelledVitals*)> vitalsChanged_;
   int stateHandler_ = 0, thrownHandler_ = 0, healthHandler_ = 0;
   bool upgradeSubscribed_ = false;
+  std::unique_ptr<MinePlanter> minePlanter_;
+  int mineStateHandler_ = 0;
 };
 
 }  // namespace game
