@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "audio_fx/PlayerSounds.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Debug.h"
@@ -86,6 +88,7 @@ void ThrowTrajectory::Show() {
   if (redraw_) StopCoroutine(redraw_);
   aiming_ = true;
   redraw_ = StartCoroutine(Redraw());
+  engine::Debug::Log("throw: aiming");
   if (PlayerSounds* s = sounds_.get()) s->PlayGrenadeArc();
   else engine::Debug::LogError("ThrowTrajectory.Show on '" + name() + "': the player has no PlayerSounds");
 }
@@ -112,7 +115,13 @@ void ThrowTrajectory::Hide() {
 }
 
 void ThrowTrajectory::Release() {
+  const bool wasAiming = aiming_;
   Hide();
+  if (wasAiming) {
+    const engine::Vector3 at = landingMarker ? landingMarker->transform()->position() : engine::Vector3::zero();
+    engine::Debug::Log(fmt::format("throw: released at ({:.2f}, {:.2f}, {:.2f}), the marker at ({:.2f}, {:.2f}, {:.2f})",
+                                   velocity_.x, velocity_.y, velocity_.z, at.x, at.y, at.z));
+  }
   if (Thrown.count() > 0) Thrown.Invoke(velocity_, origin.get());
 }
 
