@@ -92,6 +92,8 @@ void GrenadeExplosive::Throw(engine::GameObject* owner, const engine::Vector3& v
 }
 
 void GrenadeExplosive::PlaceMarker(bool show) {
+  // The marker lives in the scene while pooled bodies may outlive it.
+  EnsureMarker();
   engine::GameObject* m = marker_.get();
   if (!m) {
     engine::Debug::LogError("GrenadeExplosive.Throw on '" + name() + "': there is no marker to place");

@@ -12,6 +12,11 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/input/InputActionAsset.h"
+#include "engine/input/PlayerInput.h"
+#include "input_camera/InputActionsHolder.h"
+#include "input_camera/InputCameraTypes.h"
+#include "input_camera/SwipeGestureInput.h"
 
 namespace game::character_test {
 namespace {
@@ -191,6 +196,33 @@ TEST_F(ThrowTrajectoryTest, ArcsWithoutAFiniteFlightTimeStayFinite) {
     for (int i = 0; i < line->positionCount(); ++i) EXPECT_TRUE(Finite(line->GetPosition(i)));
     EXPECT_TRUE(Finite(marker->transform()->position()));
   }
+}
+
+TEST_F(ThrowTrajectoryTest, TheLongPressShowsAimsAndReleasesUntilTheAimIsGone) {
+  RegisterCameraTypes();
+  InputActionsHolder::SetHandlerSetFactoryForTests({});
+  GameObject* input = world.Spawn("Input");
+  auto* actions = dynamic_cast<engine::InputActionAsset*>(engine::AssetDatabase::Load("input/GameControls.inputactions"));
+  ASSERT_NE(actions, nullptr);
+  auto* playerInput = input->AddComponent<engine::PlayerInput>();
+  playerInput->set_defaultActionMap("Player");
+  playerInput->set_defaultControlScheme("Keyboard&Mouse");
+  playerInput->set_actions(actions);
+  auto* swipes = input->AddComponent<SwipeGestureInput>();
+  input->AddComponent<InputActionsHolder>();
+  Build();
+  swipes->LongPressStarted.Invoke();
+  EXPECT_TRUE(aim->aiming());
+  swipes->LongPressDragged.Invoke(Vector2(1.f, 1.f));
+  swipes->LongPressEnded.Invoke();
+  ASSERT_EQ(thrown.size(), 1u);
+  ExpectNear(thrown[0], Expected(30.f, 30.f));
+  engine::Object::Destroy(aim);
+  world.Frames(1);
+  EXPECT_EQ(swipes->LongPressStarted.count(), 0u);
+  EXPECT_EQ(swipes->LongPressDragged.count(), 0u);
+  EXPECT_EQ(swipes->LongPressEnded.count(), 0u);
+  InputActionsHolder::SetHandlerSetFactoryForTests({});
 }
 
 }  // namespace
