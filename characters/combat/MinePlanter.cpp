@@ -21,10 +21,8 @@ MinePlanter::~MinePlanter() {
     asset->BodyExploded.Remove(explodedHandler_);
 }
 
-int MinePlanter::PlantMask() {
-  static const int mask = engine::LayerMask::GetMask(kPlantLayer);
-  return mask;
-}
+// Looked up at each use: the layer table may be loaded after the first one.
+int MinePlanter::PlantMask() { return engine::LayerMask::GetMask(kPlantLayer); }
 
 void MinePlanter::Init(engine::GameObject* owner, ProjectileAttackDefinition* mineAsset, int mineLayer, int lureMask) {
   owner_ = owner;
