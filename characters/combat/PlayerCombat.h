@@ -3,10 +3,13 @@
 // new weapon shot spawner over that weapon's model, counting its shots on the slot's own amount; a
 // spent weapon is used up, and the weapon the store puts in its place is equipped. The periodic scan
 // focuses the camera on what the player sees and shoots what is in reach while input is enabled.
-// The throw aim's release throws the grenade of the player's stats and uses one grenade. The mine
+// Thrown attacks go through here too, and the skills and upgrades: every bought upgrade is applied
+// when the level's player starts, each new purchase at once.
+// The throw aim's release throws the grenade of the player's stats and uses one grenade; the mine
 // skill plants in the corpse the player stands by and shows its prompt while a corpse is selected.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "characters/IPlayerCombat.h"
@@ -15,9 +18,11 @@
 #include "characters/projectiles/WeaponShotSpawner.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Task.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/ParticleSystem.h"
 #include "world/items/InventoryChange.h"
+#include "world/shop/UpgradeDefinition.h"
 
 namespace engine {
 class CapsuleCollider;
@@ -27,12 +32,16 @@ namespace game {
 
 class GameEvent;
 class GameManager;
+class HealthRegeneration;
+class HealthThresholdReaction;
 class IdLookup;
 class IWorldInputPromptLabel;
 class IPlayerController;
+class PayloadTargetPicker;
 class PlayerSounds;
+class PushProbe;
+class TargetPicker;
 class ThrowTrajectory;
-struct UpgradeDefinition;
 
 class PlayerCombat : public CharacterBase, public IPlayerCombat {
  public:
@@ -73,15 +82,19 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   // A hold on the selected corpse, with the planting sound while it runs.
   void StartPlanting() override;
   void StopPlanting() override;
-  void Push() override {}
+  // With the push skill: a push of the player's capsule; a push that moved a body plays the effect.
+  void Push() override;
   void StartAim() override;
   void Aim(const engine::Vector2& value) override;
   void CancelAim() override;
   void Throw() override;
-  void OnTeamChanged(const ContainerChange&) override {}
-  // Applies every bought upgrade's effect.
+  // A member joined or left: the pickers add or remove its candidate, and pick when none is marked.
+  void OnTeamChanged(const ContainerChange& change) override;
+  // New push and drain skills (off), the game-wide upgrade switches off, then every bought upgrade
+  // in purchase order.
   void ApplyAllUpgrades() override;
-  void UseHealthDrain() override {}
+  // The drain over the team's members as they are now (it runs on its own).
+  void UseHealthDrain() override;
   void SetItemRemovedCallback(std::function<void(const InventoryChange&)> callback) override {
     itemRemoved_ = std::move(callback);
   }
@@ -92,12 +105,23 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   // A grenade change refreshes the throw availability at the dispatcher's next drain.
   void OnThrowItemChanged(const InventoryChange& change);
   void RefreshThrowAvailability();
-  void OnUpgradeAdded(const UpgradeDefinition& upgrade);
+  // A purchase: its effect at once.
+  void OnUpgradeAdded(const UpgradeDefinition& upgrade) { ApplyUpgradeAsync(upgrade); }
+  // Starts the record's effect and returns; an effect that waits for the team goes on later.
   void ApplyUpgradeAsync(const UpgradeDefinition& upgrade);
-  void ApplySkillEffect(const UpgradeDefinition& upgrade);
+  // The bought health and damage upgrades again, after a level-up re-scaled the vitals from the base
+  // stats (the other effects survive the re-scaling).
+  void ReapplyVitalsUpgrades();
+  void PlayPushEffect();
 
-  // Throwing unlocked; throwAvailability hears true when a grenade is held already.
-  void UnlockThrowing();
+  // The skill objects; null until an upgrade (or ApplyAllUpgrades) creates them.
+  PushProbe* pushSkill() const { return pushSkill_.get(); }
+  HealthThresholdReaction* healthDrain() const { return healthDrain_.get(); }
+  HealthRegeneration* regeneration() const { return regeneration_.get(); }
+  TargetPicker* teamBuffPicker() const { return teamBuffPicker_.get(); }
+  PayloadTargetPicker* teamRecordPicker() const { return teamRecordPicker_.get(); }
+  const std::optional<UpgradeDefinition>& attackUpgrade() const { return attackUpgrade_; }
+
   // A new mine planter (replacing any earlier one) over the player's grenade asset, its layer and
   // the lure mask of the first target layer, enabled with the lure radius.
   void CreateMinePlanter(float lureRadius);
@@ -130,6 +154,9 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   void UnsubscribeEvents();
   void OnPlayerStateChanged(int state);
   void OnHealthChanged(float health);
+  engine::Task<> ApplySkillEffect(UpgradeDefinition upgrade, engine::CancellationToken token);
+  engine::Task<> DrainAsync(engine::CancellationToken token);
+  bool RequireVitals(int kind);
 
   engine::Ref<IdLookup> weaponSelector_;
   IPlayerController* playerController_ = nullptr;  // a component of the same object
@@ -149,6 +176,13 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   std::function<void(LevelledVitals*)> vitalsChanged_;
   int stateHandler_ = 0, thrownHandler_ = 0, healthHandler_ = 0;
   bool upgradeSubscribed_ = false;
+
+  std::unique_ptr<PushProbe> pushSkill_;
+  std::unique_ptr<HealthThresholdReaction> healthDrain_;
+  std::unique_ptr<HealthRegeneration> regeneration_;
+  std::unique_ptr<TargetPicker> teamBuffPicker_;
+  std::unique_ptr<PayloadTargetPicker> teamRecordPicker_;
+  std::optional<UpgradeDefinition> attackUpgrade_;
   std::unique_ptr<MinePlanter> minePlanter_;
   int mineStateHandler_ = 0;
 };

@@ -178,9 +178,14 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   // and the level's monster spawn (its scene context)
   const int unknownMonsterTypes = 7 + 1;
   const int unknownThrowTypes = 2;  // the virtual camera's shake, the player's mine prompt
+  // the player's mark observer; the road's two tool pickups with their sounds and the bag's collectible;
+  // the HUD's slot icons, slot widget, slot lists, inventory page, bar fills, bar, cards, relays, badges,
+  // binder, overlay opener, experience view and the monster's world bar
+  const int unknownHudTypes = 1 + (2 + 2 + 1) + (4 + 1 + 2 + 1 + 4 + 1 + 3 + 3 + 3 + 1 + 1 + 1 + 1);
   EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownInputTypes + unknownPanelTypes + unknownInventoryTypes +
                                                             unknownPlayerTypes + unknownWeaponTypes + unknownRoadTypes +
-                                                            unknownQuestTypes + unknownMonsterTypes + unknownThrowTypes);
+                                                            unknownQuestTypes + unknownMonsterTypes + unknownThrowTypes +
+                                                            unknownHudTypes);
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'FollowController' on 'Grunt'"));
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'InputActionsHolder' on 'Input'"));
 }
