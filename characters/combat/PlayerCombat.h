@@ -126,7 +126,8 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   // the lure mask of the first target layer, enabled with the lure radius.
   void CreateMinePlanter(float lureRadius);
   MinePlanter* minePlanter() const { return minePlanter_.get(); }
-  // A corpse entering the player's trigger is offered to the planter; leaving deselects.
+  // A corpse entering the player's trigger is offered to the planter; leaving the selected corpse
+  // deselects (another trigger left changes nothing while a corpse is selected).
   void OnTriggerEnter(engine::Collider* other) override;
   void OnTriggerExit(engine::Collider* other) override;
   // 0 and 3 hide the prompt, 1 shows it for the current input device, others change nothing.

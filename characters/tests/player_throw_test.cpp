@@ -147,6 +147,10 @@ TEST_F(PlayerThrowTest, TheMinePromptFollowsThePlantersStatesAndThePlantingSound
   combat->OnTriggerEnter(trigger);
   EXPECT_EQ(prompt->calls, std::vector<std::string>{"SetText 0"});  // no input holder: keyboard and mouse
   EXPECT_TRUE(prompt->gameObject()->activeSelf());
+  GameObject* sensor = world.Spawn("DoorSensor");
+  combat->OnTriggerExit(sensor->AddComponent<engine::BoxCollider>());  // another trigger: still selected
+  EXPECT_TRUE(prompt->gameObject()->activeSelf());
+  ASSERT_NE(combat->minePlanter()->host(), nullptr);
 
   combat->StartPlanting();
   EXPECT_EQ(Plays(SoundId::PlantingMine), 1);
