@@ -2,6 +2,8 @@
 // authored catalog without a cut, and the catalog offering every upgrade kind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -9,7 +11,10 @@
 #include "core/CachedResourceAsset.h"
 #include "core/CoreTypes.h"
 #include "core/Singleton.h"
+#include "engine/core/Application.h"
 #include "engine/core/Assets.h"
+#include "engine/core/EnumInfo.h"
+#include "engine/core/StringFormat.h"
 #include "engine/core/GameObject.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Controls.h"
@@ -21,8 +26,12 @@
 #include "ui/UiPanelIds.h"
 #include "ui/UiPanelManager.h"
 #include "ui/UiTypes.h"
+
+#include <nlohmann/json.hpp>
 #include "world/WorldTypes.h"
 #include "world/shop/UpgradeCatalog.h"
+#include "world/shop/UpgradeDetailsPanel.h"
+#include "world/shop/UpgradeKind.h"
 #include "world/shop/UpgradeLevelLabel.h"
 #include "world/shop/UpgradeMenu.h"
 
@@ -104,6 +113,24 @@ TEST_P(UpgradeShopPanel, OpensAndBindsEveryChainOfTheCatalog) {
   screen->button()->Press();
   world.Frames(2);
   EXPECT_FALSE(screen->IsVisible());
+}
+
+// Every language has the requirement template and a description of every upgrade kind.
+TEST(UpgradeShopTexts, EveryLanguageDescribesEveryKind) {
+  engine::test::TestWorld world;
+  const UpgradeDetailsPanel* panel = world.Add<UpgradeDetailsPanel>("Details");
+  for (const char* language : {"en", "fr-FR", "es-ES", "pt-BR"}) {
+    std::ifstream in(std::filesystem::path(engine::Application::assetsPath()) / "localization" /
+                     (std::string(language) + ".json"));
+    ASSERT_TRUE(in) << language;
+    const nlohmann::json table = nlohmann::json::parse(in);
+    EXPECT_TRUE(table.contains(panel->requirementKey)) << language;
+    for (const auto& member : engine::EnumMembers<UpgradeKind>()) {
+      if (member.value == UpgradeKind::None) continue;
+      const std::string key = engine::StringFormat(panel->descriptionPattern, member.name);
+      EXPECT_TRUE(table.contains(key)) << language << ": " << key;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPanelTables, UpgradeShopPanel,

@@ -37,6 +37,10 @@ void UpgradeOfferEntry::Awake() {
   selectable_ = gameObject()->GetComponent<engine::Selectable>();
 }
 
+void UpgradeOfferEntry::OnDisable() {
+  if (pressed_) Release();
+}
+
 IExperienceService* UpgradeOfferEntry::Experience() const {
   PlayerProgressService* hub = Progress();
   return hub ? hub->Get<IExperienceService>() : nullptr;
