@@ -36,7 +36,7 @@ bool CountdownTimerView::IsReady() const {
   return timer_->IsDone();
 }
 
-void CountdownTimerView::SetDuration(float milliseconds) {
+void CountdownTimerView::StartTimer(float milliseconds) {
   timer_ = std::make_unique<CountdownTimer>(milliseconds);
   timer_->ProgressChanged.Add([ref = engine::Ref<CountdownTimerView>(this)](float fraction) {
     if (CountdownTimerView* view = ref.get())

@@ -1,7 +1,7 @@
 #pragma once
-// The HUD countdown that serves as the player's attack, push and drain cooldowns: it runs on frame
-// time, starts when its duration is set, and reports start, progress and end through event assets.
-// Not ready until one full duration has passed after SetDuration or Restart.
+// A countdown on frame time that reports its start, progress and end through event assets to whatever
+// the designers connected; it also serves as the player's attack, push and drain cooldowns (ICooldown).
+// Not ready until one full duration has passed after StartTimer or Restart.
 #include <memory>
 
 #include "characters/combat/ICooldown.h"
@@ -25,12 +25,18 @@ class CountdownTimerView : public engine::MonoBehaviour, public ICooldown {
 
   // False, with an error, before a duration was ever set.
   bool IsReady() const override;
-  // A new timer of the duration, started at once.
-  void SetDuration(float milliseconds) override;
+  // A new timer of the duration, started at once; the start asset is raised after the start (so a
+  // duration of 0 raises the end asset first).
+  void StartTimer(float milliseconds);
+  void SetDuration(float milliseconds) override { StartTimer(milliseconds); }
   // Starts the timer again (when there is one).
   void Restart() override;
   // Shortens the running timer's duration; answers it in ms (0 without a timer).
   float Reduce(float milliseconds) override;
+  // Shortens the duration; the remaining time stays, so only the progress fraction moves.
+  void Shorten(float milliseconds) { Reduce(milliseconds); }
+  // Remaining time at or below 0; false before any timer.
+  bool IsElapsed() const { return timer_ && timer_->IsDone(); }
 
   // Null until a duration is set.
   const CountdownTimer* timer() const { return timer_.get(); }

@@ -16,6 +16,7 @@
 #include "ui/AnimatedUiWidget.h"
 #include "ui/ConsentDialog.h"
 #include "ui/CountdownTimerView.h"
+#include "ui/NotificationLabel.h"
 #include "ui/InGameMessageView.h"
 #include "ui/TutorialPopupScreen.h"
 #include "ui/LanguageFlagTable.h"
@@ -108,6 +109,7 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<TextNoticePanel>("TextNoticePanel");
     engine::TypeRegistry::Register<ConsentDialog>("ConsentDialog");
     engine::TypeRegistry::Register<CountdownTimerView>("CountdownTimerView");
+    engine::TypeRegistry::Register<NotificationLabel>("NotificationLabel");
     engine::TypeRegistry::Register<InGameMessageView>("InGameMessageView");
     engine::TypeRegistry::Register<TutorialPopupScreen>("TutorialPopupScreen");
     engine::TypeRegistry::Register<UiToggleButton>("UiToggleButton");

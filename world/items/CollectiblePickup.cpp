@@ -45,7 +45,12 @@ void CollectiblePickup::Serialize(engine::Archive& a) {
 void CollectiblePickup::Awake() {
   trigger_ = GetComponent<engine::Collider>();
   RefreshActive();
-  if (noticeMode) notice_ = std::make_unique<NoticeBase>(kind, count, noticeObject.get(), noticeText.get());
+  if (!noticeMode) return;
+  notice_ = std::make_unique<NoticeBase>(kind, count, noticeObject.get(), noticeText.get());
+  // Collecting through the notice's mode 2 also removes the pickup once the item is taken.
+  notice_->collectRequested = [self = engine::Ref<CollectiblePickup>(this)] {
+    if (CollectiblePickup* p = self.get()) engine::Forget(p->CollectThroughNotice());
+  };
 }
 
 void CollectiblePickup::RefreshActive() {
@@ -81,7 +86,7 @@ bool CollectiblePickup::Collect() {
 
 void CollectiblePickup::SetAmount(int n) {
   if (n > 0) count = n;
-  if (notice_) notice_->set_value(count);
+  if (notice_) notice_->set_amount(count);
   armed_ = true;
   if (engine::Collider* c = trigger_.get()) c->set_enabled(true);
   canCollect = false;
@@ -102,7 +107,7 @@ void CollectiblePickup::EnableCollecting() {
 engine::Task<bool> CollectiblePickup::CollectThroughNotice() {
   if (!noticeMode || !notice_ || taken_) co_return false;
   engine::Ref<CollectiblePickup> self(this);
-  const bool taken = co_await notice_->AddAndReportAsync();
+  const bool taken = co_await notice_->CollectAsync();
   CollectiblePickup* pickup = self.get();
   if (taken && pickup && !pickup->taken_) {
     pickup->taken_ = true;

@@ -28,6 +28,11 @@ struct CallLog {
     return n;
   }
   bool Has(const std::string& s) const { return Count(s) > 0; }
+  bool HasPrefix(const std::string& prefix) const {
+    for (const auto& c : calls)
+      if (c.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
 };
 
 template <class Kind>
@@ -127,7 +132,7 @@ class FakeItems : public doubles::PlayerServiceDouble {
   }
   InventoryAddResult AddItemWithResult(ItemKind kind, int count) override {
     log_.Add("offer " + engine::EnumToString(kind) + " " + std::to_string(count));
-    return {withResult, ItemKind::None};
+    return {withResult, withResultDropped};
   }
   void RaiseReserveCapacity(int capacity) override {
     log_.Add("capacity " + std::to_string(capacity));
@@ -140,6 +145,7 @@ class FakeItems : public doubles::PlayerServiceDouble {
   bool consumesNothing = false;
   bool available = false;
   InventoryAddStatus withResult = InventoryAddStatus::Accepted;
+  ItemKind withResultDropped = ItemKind::None;
   std::vector<ItemKind> held;
   SavedItemState snapshot;
 

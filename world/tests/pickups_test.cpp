@@ -266,16 +266,19 @@ TEST_F(CollectibleTest, ARefusedPickupStaysSilently) {
 TEST_F(CollectibleTest, NoticeModeIgnoresTouchesAndReportsTheOutcome) {
   struct Case {
     InventoryAddStatus status;
-    const char* message;
+    ItemKind dropped;
+    const char* message;  // null: nothing is said
     bool taken;
   };
-  const Case cases[] = {{InventoryAddStatus::Refused, "message 48", false},
-                        {InventoryAddStatus::Failed, "message 49", false},
-                        {InventoryAddStatus::Accepted, "message 50 item_Hammer", true}};
+  const Case cases[] = {{InventoryAddStatus::Refused, ItemKind::None, nullptr, false},
+                        {InventoryAddStatus::Failed, ItemKind::None, "message 49", false},
+                        {InventoryAddStatus::Accepted, ItemKind::None, nullptr, true},
+                        {InventoryAddStatus::Accepted, ItemKind::Shovel, "message 50 item_Shovel", true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(static_cast<int>(c.status));
     services.log.calls.clear();
     services.items.withResult = c.status;
+    services.items.withResultDropped = c.dropped;
     CollectiblePickup* p = Make(ItemKind::Hammer, 1, true);
     engine::Ref<CollectiblePickup> held(p);
     GameObject* player = Player();
@@ -284,19 +287,30 @@ TEST_F(CollectibleTest, NoticeModeIgnoresTouchesAndReportsTheOutcome) {
 
     p->ShowNotice(1);
     EXPECT_TRUE(p->notice()->noticeObject()->activeSelf());
-    EXPECT_EQ(label->text(), "1");
+    EXPECT_EQ(label->text(), "notice_take") << "the offer's key, untranslated without a localization service";
     engine::Task<bool> task = p->CollectThroughNotice();
     world.Frames(1);
     ASSERT_TRUE(task.IsCompleted());
     EXPECT_EQ(task.Result(), c.taken);
     EXPECT_TRUE(services.log.Has("offer Hammer 1"));
-    EXPECT_TRUE(services.log.Has(c.message));
+    if (c.message) EXPECT_TRUE(services.log.Has(c.message));
+    else EXPECT_FALSE(services.log.HasPrefix("message"));
     world.Frames(1);
     EXPECT_EQ(static_cast<bool>(held), !c.taken);
     if (held) engine::Object::Destroy(held->gameObject());
     engine::Object::Destroy(player);
     world.Frames(1);
   }
+}
+
+TEST_F(CollectibleTest, CollectingThroughTheNoticesModeTwoRemovesThePickupOnce) {
+  CollectiblePickup* p = Make(ItemKind::Hammer, 1, true);
+  engine::Ref<CollectiblePickup> held(p);
+  p->ShowNotice(2);
+  p->ShowNotice(2);  // the same frame: the pickup is already taken
+  world.Frames(2);
+  EXPECT_EQ(services.log.Count("offer Hammer 1"), 1);
+  EXPECT_FALSE(held);
 }
 
 TEST_F(CollectibleTest, AnAmountFromADropArmsThePickupUntilCollectingIsEnabled) {
