@@ -19,6 +19,7 @@
 #include "story/QuestJournalPanel.h"
 #include "story/QuestsOnLevelsSettings.h"
 #include "story/TextLibraryHub.h"
+#include "story/MessageTriggers.h"
 #include "story/CutsceneVolumeDucker.h"
 #include "story/VideoSubtitleScreen.h"
 
@@ -28,6 +29,9 @@ void RegisterStoryTypes() {
   engine::TypeRegistry::Register<QuestDirector>("QuestDirector");
   engine::TypeRegistry::Register<InGameMessagesManager>("InGameMessagesManager");
   engine::TypeRegistry::Register<TextLibraryHub>("TextLibraryHub");
+  engine::TypeRegistry::Register<MessageOnEnterTrigger>("MessageOnEnterTrigger");
+  engine::TypeRegistry::Register<MessageZone>("MessageZone");
+  engine::TypeRegistry::Register<NoticeKind4Host>("NoticeKind4Host");
   engine::TypeRegistry::Register<OneTimeHints>("OneTimeHints");
   engine::TypeRegistry::Register<VideoSubtitleScreen>("VideoSubtitleScreen");
   engine::TypeRegistry::Register<CutsceneVolumeDucker>("CutsceneVolumeDucker");
