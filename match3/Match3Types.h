@@ -16,6 +16,7 @@ namespace game {
 
 inline void RegisterMatch3Types() {
   engine::TypeRegistry::Register<Match3MessageSpawner>("Match3MessageSpawner");
+  engine::TypeRegistry::Register<Match3MessageBox>("Match3MessageBox");
   engine::TypeRegistry::Register<Match3SettingsManager>("Match3SettingsManager");
   engine::TypeRegistry::Register<Match3LevelSettings>("Match3LevelSettings");
   engine::TypeRegistry::Register<Match3GlyphView>("Match3GlyphView");
