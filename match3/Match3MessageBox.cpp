@@ -25,7 +25,8 @@
 #include "engine/ui/TextMeshPro.h"
 #include "match3/Match3Screen.h"
 #include "ui/UiPanelIds.h"
-#include "ui/UiPanelManager.h"
+#include "core/ServiceLocator.h"
+#include "ui/UiPanelService.h"
 
 namespace game {
 
@@ -99,7 +100,7 @@ void Match3MessageBox::SetPromptText(const std::string& text) {
 
 void Match3MessageBox::OpenPuzzle() {
   if (busy_) return;
-  UiPanelService* panels = UiPanelManager::Instance();
+  UiPanelService* panels = ServiceLocator<UiPanelService>::Get();
   if (!panels) {
     engine::Debug::LogError("Match3MessageBox.OpenPuzzle: there is no panel service (null reference)");
     return;

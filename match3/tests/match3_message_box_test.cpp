@@ -21,6 +21,8 @@
 #include "match3/Match3MessageSpawner.h"
 #include "match3/Match3PuzzleSequence.h"
 #include "match3/Match3Types.h"
+#include "match3/Match3Screen.h"
+#include "ui/UiPanelService.h"
 
 namespace game {
 namespace {
@@ -257,6 +259,37 @@ TEST_F(BoxTest, ABusyBoxRefusesPromptsAndOpening) {
   EXPECT_TRUE(box->prompt->activeSelf());
   box->HidePrompt();
   EXPECT_FALSE(box->prompt->activeSelf());
+}
+
+// Records what is opened; nothing is shown.
+class RecordingPanels : public UiPanelService {
+ public:
+  std::vector<int> opened;
+  std::function<void(int)> callback;
+  void Initialize(const ServiceArgs&) override {}
+  void Open(int id, std::any payload, const ServiceArgs&) override {
+    opened.push_back(id);
+    if (auto* request = std::any_cast<Match3ScreenRequest>(&payload)) callback = request->callback;
+  }
+  void CloseAll() override {}
+  IUiPanel* TryGetPanel(int) override { return nullptr; }
+  IUiPanel* GetOpenPanel(int) override { return nullptr; }
+};
+
+TEST_F(BoxTest, PromptModeTwoOpensThePuzzleOnlyWhenNotBusy) {
+  static RecordingPanels* panels = nullptr;
+  RecordingPanels recording;
+  panels = &recording;
+  ServiceLocator<UiPanelService>::SetSource([]() -> UiPanelService* { return panels; });
+  box->ShowPrompt(2);
+  EXPECT_EQ(recording.opened, std::vector<int>{14});
+  ASSERT_TRUE(recording.callback);
+  recording.callback(0);  // decoded: the box flies away
+  box->ShowPrompt(2);
+  EXPECT_EQ(recording.opened.size(), 1u) << "a busy box does not open";
+  world.Frames(2);
+  EXPECT_FALSE(box->gameObject()->activeSelf()) << "gone without clips to wait for";
+  ServiceLocator<UiPanelService>::SetSource(nullptr);
 }
 
 TEST_F(BoxTest, DamageIsTheRollLessTheResistanceAndAtLeastOne) {
