@@ -13,6 +13,8 @@
 #include "core/GameEvents.h"
 #include "core/IGameEventListener.h"
 #include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/Assets.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/TextMeshPro.h"
 #include "ui/CountdownTimerView.h"
@@ -244,6 +246,27 @@ TEST_F(LabelTest, SettingTheShowTriggerResetsTheLastTriggerFirst) {
   label->Clear();
   EXPECT_EQ(label->pending(), "");
   EXPECT_EQ(label->currentText->text(), "");
+}
+
+TEST_F(LabelTest, TheAuthoredClipShowsThreeLinesOneAfterAnother) {
+  NotificationLabel* label = MakeLabel();
+  auto* animator = label->gameObject()->AddComponent<engine::Animator>();
+  animator->set_runtimeAnimatorController(
+      dynamic_cast<engine::RuntimeAnimatorController*>(engine::AssetDatabase::Load("ui/anim/NotificationLabel.asset")));
+  label->animator = animator;
+  world.Frames(1);
+  services.hub.shown.Invoke("one");
+  services.hub.shown.Invoke("two");
+  services.hub.shown.Invoke("three");
+  std::vector<std::string> shown;
+  for (int frame = 0; frame < 60 * 8; ++frame) {
+    world.Frames(1);
+    const std::string now = label->currentText->text();
+    if (!now.empty() && (shown.empty() || shown.back() != now)) shown.push_back(now);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_FALSE(label->busy());
+  EXPECT_EQ(world.log().Count(engine::LogType::Error), 0);
 }
 
 struct EventLog : IGameEventListener {
