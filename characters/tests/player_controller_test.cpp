@@ -2,6 +2,7 @@
 // heartbeat, freezes, level-info notices, and the inventory hookup for the player's life.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -86,7 +87,10 @@ class PlayerControllerTest : public CharacterTest {
     Vitals(go, Stats(100.f));
     hero = go->AddComponent<HeroCharacterAnimator>();
     sounds = go->AddComponent<PlayerSounds>();
+    if (addParts) go->SetActive(false);  // they wake together, as in a scene
+    if (addParts) addParts(go);
     auto* p = go->AddComponent<PlayerController>();
+    go->SetActive(true);
     world.Frames(1);
     return p;
   }
@@ -94,6 +98,7 @@ class PlayerControllerTest : public CharacterTest {
   int Constraints(PlayerController* p) { return static_cast<int>(p->GetComponent<engine::Rigidbody>()->constraints()); }
 
   RecordingItems items;
+  std::function<void(GameObject*)> addParts;  // more of the player, added before its controller
   engine::AnimatorController* controller = nullptr;
   HeroCharacterAnimator* hero = nullptr;
   PlayerSounds* sounds = nullptr;
@@ -680,6 +685,99 @@ TEST_F(ScriptedInputTest, TheMoveKeyRunsThePlayerForwardAndItsReleaseStopsIt) {
   EXPECT_NEAR(z(), stopped, 1e-4f);
   EXPECT_EQ(states, (std::vector<int>{2, 4})) << "a held key runs once, not again every frame";
   p->RemoveStateChanged(id);
+}
+
+}  // namespace
+}  // namespace game::character_test
+
+#include "characters/combat/Cooldown.h"
+#include "characters/combat/PlayerCombat.h"
+#include "characters/player/IdLookup.h"
+#include "characters/player/ThrowTrajectory.h"
+#include "core/Singleton.h"
+#include "persistence/AppBootstrap.h"
+#include "persistence/PlayerProgressService.h"
+
+namespace game::character_test {
+namespace {
+
+class TestCooldown : public engine::MonoBehaviour, public ICooldown {
+ public:
+  bool IsReady() const override { return c.IsReady(); }
+  void SetDuration(float ms) override { c.SetDuration(ms); }
+  void Restart() override { c.Restart(); }
+  float Reduce(float ms) override { return c.Reduce(ms); }
+  Cooldown c;
+};
+
+UpgradeDefinition Bought(UpgradeKind kind, float value, float value2 = 0.f, float value3 = 0.f) {
+  UpgradeDefinition d;
+  d.kind = kind;
+  d.value = value;
+  d.value2 = value2;
+  d.value3 = value3;
+  return d;
+}
+
+// A fighting player (its combat applies the bought upgrades at its start) with 10 damage.
+class UpgradedPlayerTest : public TeamTest {
+ protected:
+  void SetUp() override {
+    TeamTest::SetUp();
+    AppBootstrap::SetCatalogSource([]() -> const UpgradeCatalog* { return nullptr; });
+    PlayerProgressService* hub = Singleton<AppBootstrap, PlayerProgressService>::Instance();
+    ASSERT_NE(hub, nullptr);
+    world.Frames(1);
+    records = hub->Upgrades();
+    ASSERT_NE(records, nullptr);
+    records->Reset();
+    addParts = [](GameObject* go) {
+      LevelledVitals* v = go->GetComponent<LevelledVitals>();
+      v->stats->BaseDamage = 10.f;
+      v->ResetFromStats();
+      go->AddComponent<IdLookup>();
+      go->AddComponent<ThrowTrajectory>();
+      for (int i = 0; i < 3; ++i) go->AddComponent<TestCooldown>();
+      go->AddComponent<PlayerCombat>();
+    };
+  }
+  IUpgradeRecords* records = nullptr;
+};
+
+TEST_F(UpgradedPlayerTest, ALevelUpKeepsTheBoughtHealthAndDamageUpgradesWithoutCompoundingTheOthers) {
+  records->AddIfAbsent("damage", Bought(UpgradeKind::Damage, 10.f));
+  records->AddIfAbsent("health", Bought(UpgradeKind::MaxHealth, 10.f));
+  records->AddIfAbsent("speed", Bought(UpgradeKind::AnimationSpeed, 20.f));
+  records->AddIfAbsent("bonus", Bought(UpgradeKind::LowHealthBonus, 50.f, 30.f));
+  Level();
+  PlayerController* p = Player();
+  world.Frames(1);
+  LevelledVitals* v = p->Vitals();
+  EXPECT_FLOAT_EQ(v->Damage(), 11.f);
+  EXPECT_FLOAT_EQ(v->MaxHealth(), 110.f);
+
+  TestPlayerLevel() = 1u;
+  GameEvents::PlayerLevelledUp.Raise();
+  world.Frames(1);
+  EXPECT_FLOAT_EQ(v->Damage(), 11.f);
+  EXPECT_FLOAT_EQ(v->MaxHealth(), 110.f);
+  EXPECT_FLOAT_EQ(v->CurrentHealth(), 110.f);
+  EXPECT_FLOAT_EQ(v->AnimationMultiplier(), 1.2f);
+  EXPECT_FLOAT_EQ(v->BonusMultiplier(), 1.5f);
+}
+
+TEST_F(UpgradedPlayerTest, TheBoughtDrainTakesFromTheTeamTheQueryReturns) {
+  records->AddIfAbsent("drain", Bought(UpgradeKind::LifeDrain, 30.f, 20.f, 1000.f));
+  Level();
+  LevelledVitals* ann = Friend("Ann", true);  // 50 maximum
+  PlayerController* p = Player();
+  world.Frames(1);
+  p->Vitals()->TakeDamage(80.f);
+  p->Combat()->UseHealthDrain();
+  world.Frames(1);
+  // The goal is 30 points; Ann gives them from 50 down to 20, above her floor of 10.
+  EXPECT_FLOAT_EQ(ann->CurrentHealth(), 20.f);
+  EXPECT_FLOAT_EQ(p->Vitals()->CurrentHealth(), 50.f);
 }
 
 }  // namespace
