@@ -21,6 +21,7 @@
 #include "core/TextLibraryKinds.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Debug.h"
+#include "engine/core/EnumInfo.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Time.h"
@@ -332,6 +333,8 @@ bool PlayerCombat::RequireVitals(int kind) {
 engine::Task<> PlayerCombat::ApplySkillEffect(UpgradeDefinition r, engine::CancellationToken token) {
   using K = UpgradeKind;
   const int kind = static_cast<int>(r.kind);
+  if (const std::string_view name = engine::EnumName(r.kind); !name.empty() && r.kind != K::None)
+    engine::Debug::Log("player: upgrade " + std::string(name) + " applied");
   switch (r.kind) {
     case K::AttackCooldown:
       attackUpgrade_ = r;
