@@ -96,6 +96,7 @@ class FakeController : public doubles::PlayerControllerDouble {
  public:
   void ApplySpeedMultiplier() override { ++speedApplied; }
   engine::Task<std::vector<engine::Ref<IMarkable>>> GetTeamMarkablesAsync() override {
+    if (slowQuery) co_await engine::Delay(100);
     std::vector<engine::Ref<IMarkable>> out;
     for (FakeMember* m : team) out.emplace_back(m);
     co_return out;
@@ -106,6 +107,7 @@ class FakeController : public doubles::PlayerControllerDouble {
     co_return out;
   }
   int speedApplied = 0;
+  bool slowQuery = false;  // the team answers 100 ms later
   std::vector<FakeMember*> team;
 };
 
@@ -371,6 +373,19 @@ TEST_F(UpgradeEffectsTest, TheBuffPickerOfAnEmptyTeamMarksNobodyUntilAMemberJoin
   EXPECT_EQ(marks, (std::vector<bool>{true, false}));
   EXPECT_EQ(picker->candidates().size(), 1u);
   EXPECT_TRUE(bob->buffMarked);
+}
+
+TEST_F(UpgradeEffectsTest, WhileTheTeamQueryWaitsAJoinerAndASecondRecordLeaveEachMemberListedOnce) {
+  FakeMember* ann = Member("Ann");
+  controller->team = {ann};
+  controller->slowQuery = true;
+  Apply(Record(13, 10.f));
+  combat->OnTeamChanged(ContainerChange{true, ann->GetComponent<FakeOwner>()});  // joins during the wait
+  Apply(Record(13, 20.f));                                                        // a second tier
+  world.Seconds(0.3f);
+  ASSERT_NE(combat->teamBuffPicker(), nullptr);
+  EXPECT_EQ(combat->teamBuffPicker()->candidates().size(), 1u);
+  EXPECT_FLOAT_EQ(ann->buff, 20.f);
 }
 
 TEST_F(UpgradeEffectsTest, TheRecordPickerMarksAMemberOfTheTeamWithTheWholeRecord) {
