@@ -8,6 +8,7 @@
 #include "characters/ai/ChasingMeleeMonster.h"
 #include "characters/ai/ChasingRangedMonster.h"
 #include "characters/ai/MeleeMonster.h"
+#include "characters/ai/MonsterLureZone.h"
 #include "characters/ai/NPCBadSpawner.h"
 #include "characters/ai/RangedMonster.h"
 #include "characters/ai/FollowController.h"
@@ -22,6 +23,8 @@
 #include "characters/combat/MeleeHitZone.h"
 #include "characters/combat/TargetDetector.h"
 #include "characters/projectiles/DistanceLimitedProjectile.h"
+#include "characters/projectiles/GrenadeExplosive.h"
+#include "characters/projectiles/ProjectileAttackDefinition.h"
 #include "characters/projectiles/ProjectileImpact.h"
 #include "characters/projectiles/WeaponModel.h"
 #include "characters/player/CharacterAnimatorBase.h"
@@ -72,6 +75,10 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<ChasingRangedMonster>("ChasingRangedMonster");
   TypeRegistry::Register<ChasingMeleeMonster>("ChasingMeleeMonster");
   TypeRegistry::Register<NPCBadSpawner>("NPCBadSpawner");
+  // Grenades and the mine's lure.
+  TypeRegistry::Register<ProjectileAttackDefinition>("ProjectileAttackDefinition");
+  TypeRegistry::Register<GrenadeExplosive>("GrenadeExplosive");
+  TypeRegistry::Register<MonsterLureZone>("MonsterLureZone");
 }
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "world/objects/Fires.h"
 #include "world/objects/QuestDoorController.h"
 #include "world/objects/FaceCameraBillboard.h"
+#include "world/objects/WorldInputPromptLabel.h"
 #include "world/objects/Flicker.h"
 #include "world/objects/LevelMovers.h"
 #include "world/objects/RandomRecipientPicker.h"
@@ -71,6 +72,7 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<FlickeringLight>("FlickeringLight");
   TypeRegistry::Register<FlickeringRenderer>("FlickeringRenderer");
   TypeRegistry::Register<FaceCameraBillboard>("FaceCameraBillboard");
+  TypeRegistry::Register<WorldInputPromptLabel>("WorldInputPromptLabel");
   TypeRegistry::Register<FireSettings>("FireSettings");
   TypeRegistry::Register<FireStats>("FireStats");
   TypeRegistry::Register<FireHazard>("FireHazard");

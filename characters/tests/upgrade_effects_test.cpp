@@ -12,6 +12,7 @@
 #include "characters/combat/AttackDefinition.h"
 #include "characters/combat/Cooldown.h"
 #include "characters/combat/HealthThresholdReaction.h"
+#include "characters/combat/MinePlanter.h"
 #include "characters/combat/PlayerCombat.h"
 #include "characters/doubles/PlayerControllerDouble.h"
 #include "characters/player/IdLookup.h"
@@ -269,6 +270,11 @@ TEST_F(UpgradeEffectsTest, EachKindChangesWhatItNames) {
        }},
       {7, Record(7), [](UpgradeEffectsTest&) { EXPECT_TRUE(FakeItems::It().throwing); }},
       {8, Record(8), [](UpgradeEffectsTest&) { EXPECT_TRUE(IDoorLock::DoorBreakingUnlocked); }},
+      {9, Record(9, 12.f), [](UpgradeEffectsTest& t) {
+         ASSERT_NE(t.combat->minePlanter(), nullptr);
+         EXPECT_TRUE(t.combat->minePlanter()->IsEnabled());
+         EXPECT_FLOAT_EQ(t.combat->minePlanter()->lureRadius(), 12.f);
+       }},
       {10, Record(10, 20.f), [](UpgradeEffectsTest& t) {
          EXPECT_FLOAT_EQ(t.vitals->AnimationMultiplier(), 1.2f);
          EXPECT_EQ(t.controller->speedApplied, 1);
@@ -408,6 +414,7 @@ TEST_F(UpgradeEffectsTest, KindsOutsideTheRangeChangeNothing) {
     EXPECT_FALSE(IDoorLock::DoorBreakingUnlocked);
     EXPECT_FALSE(FakeItems::It().throwing || FakeItems::It().unlocked);
     EXPECT_EQ(combat->regeneration(), nullptr);
+    EXPECT_EQ(combat->minePlanter(), nullptr);
     EXPECT_EQ(combat->teamBuffPicker(), nullptr);
     EXPECT_EQ(combat->teamRecordPicker(), nullptr);
     EXPECT_FALSE(combat->attackUpgrade());

@@ -177,9 +177,10 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   // the monster's vitals, mover, damage receiver, detector, animator link, follow controller and combat,
   // and the level's monster spawn (its scene context)
   const int unknownMonsterTypes = 7 + 1;
+  const int unknownThrowTypes = 2;  // the virtual camera's shake, the player's mine prompt
   EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownInputTypes + unknownPanelTypes + unknownInventoryTypes +
                                                             unknownPlayerTypes + unknownWeaponTypes + unknownRoadTypes +
-                                                            unknownQuestTypes + unknownMonsterTypes);
+                                                            unknownQuestTypes + unknownMonsterTypes + unknownThrowTypes);
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'FollowController' on 'Grunt'"));
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'InputActionsHolder' on 'Input'"));
 }
