@@ -169,8 +169,8 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   const int unknownPanelTypes = 1;                   // panel bootstrap
   const int unknownInventoryTypes = 1 + 3 + 7 + 1;  // row set, rows, slots, inventory
   // vitals, animator, sounds, combat, controller, detector, weapon lookup, throw aim, three cooldown views,
-  // door sensor, exit
-  const int unknownPlayerTypes = 5 + 6 + 2;
+  // door sensor, exit, team mark observer
+  const int unknownPlayerTypes = 5 + 6 + 2 + 1;
   const int unknownWeaponTypes = 3;                  // the player's three weapon models
   const int unknownRoadTypes = 6 + 2;                // the key's display, sounds, item, data, id, pickup; the hatch's sounds, door
   const int unknownQuestTypes = 1 + 2 + 2;           // journal panel; two tutorial triggers; the gate's sounds, door
