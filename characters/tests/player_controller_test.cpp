@@ -11,6 +11,7 @@
 #include "characters/PlayerController.h"
 #include "characters/doubles/CombatantDouble.h"
 #include "characters/player/HeroCharacterAnimator.h"
+#include "characters/projectiles/IMarkable.h"
 #include "characters/tests/characters_fixture.h"
 #include "core/GameEvents.h"
 #include "core/ServiceLocator.h"
@@ -494,6 +495,34 @@ TEST_F(TeamTest, TheTeamQueriesListThePlayerFirstThenTheMembersInTeamOrder) {
   EXPECT_EQ(Done(components).size(), 2u);
   auto withSelf = p->GetTeamAsync(true);
   EXPECT_EQ(Done(withSelf).front(), static_cast<ICombatant*>(p));
+}
+
+// A member's candidate of the team pickers, on the friend's object.
+class TestMarkable : public engine::MonoBehaviour, public IMarkable, public IPayloadMarkable {
+ public:
+  engine::Event<bool>& MarkedChanged() override { return changed; }
+  void ForwardToMark(const InventoryChange&) override {}
+  void FillMarkRecord(MarkRecord&) override {}
+  void SetPayload(float) override {}
+  bool IsMarked() const override { return false; }
+  void FillMarkRecord(PayloadMarkRecord&) override {}
+  void ForwardToMark(LevelledVitals*) override {}
+  void SetPayload(const UpgradeDefinition&) override {}
+  engine::Event<bool> changed;
+};
+
+TEST_F(TeamTest, TheTeamQueriesMapMembersToThePickersCandidates) {
+  Level();
+  PlayerController* p = Player();
+  LevelledVitals* ann = Friend("Ann", true);
+  Friend("Bob", true);  // no candidate
+  LevelledVitals* cid = Friend("Cid", true, true);
+  auto* annMark = ann->gameObject()->AddComponent<TestMarkable>();
+  auto* cidMark = cid->gameObject()->AddComponent<TestMarkable>();
+  auto buff = p->GetTeamMarkablesAsync();
+  EXPECT_EQ(Done(buff), (std::vector<IMarkable*>{annMark, cidMark}));
+  auto record = p->GetTeamPayloadMarkablesAsync();
+  EXPECT_EQ(Done(record), (std::vector<IPayloadMarkable*>{annMark, cidMark}));
 }
 
 TEST_F(TeamTest, WithoutAGameManagerTheTeamIsThePlayerAloneAndTheQueryIsLogged) {
