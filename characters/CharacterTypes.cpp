@@ -21,6 +21,9 @@
 #include "characters/combat/HealthDamageReceiver.h"
 #include "characters/combat/MeleeHitZone.h"
 #include "characters/combat/TargetDetector.h"
+#include "characters/npc/DiscoverableId.h"
+#include "characters/npc/NpcFriendCombat.h"
+#include "characters/npc/NpcFriendController.h"
 #include "characters/projectiles/DistanceLimitedProjectile.h"
 #include "characters/projectiles/ProjectileImpact.h"
 #include "characters/projectiles/WeaponModel.h"
@@ -56,6 +59,10 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<CharacterAnimatorBase>("CharacterAnimatorBase");
   TypeRegistry::Register<HeroCharacterAnimator>("HeroCharacterAnimator");
   TypeRegistry::Register<CompanionCharacterAnimator>("CompanionCharacterAnimator");
+  // Companions.
+  TypeRegistry::Register<NpcFriendController>("NpcFriendController");
+  TypeRegistry::Register<NpcFriendCombat>("NpcFriendCombat");
+  TypeRegistry::Register<DiscoverableId>("DiscoverableId");
   // Monsters and their movement.
   TypeRegistry::Register<PathfindingMover>("PathfindingMover");
   TypeRegistry::Register<FollowController>("FollowController");
