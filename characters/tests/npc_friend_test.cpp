@@ -415,17 +415,13 @@ TEST_F(ChanceRollTest, AtZeroOnlyADrawOfExactlyZeroHandsBack) {
   roll.Roll(InventoryChange{InventoryChangeOp::Added, K::Grenade, std::make_shared<ItemAmount>(2)});
   MainThreadDispatcher::Drain();
   EXPECT_TRUE(FriendItems::It().addedAmounts.empty());
-  // A draw of exactly 0 is not greater than the chance.
-  engine::Random::InitState(1);
-  bool zeroFound = false;
-  for (int i = 0; i < 2000000 && !zeroFound; ++i) {
-    const engine::Random::State state = engine::Random::state();
-    if (engine::Random::value() == 0.f) {
-      engine::Random::set_state(state);
-      zeroFound = true;
-    }
+  // A draw of exactly 0 is not greater than the chance: a state whose next output is 0.
+  engine::Random::set_state(engine::Random::State{1, 0, 0, 0});
+  {
+    const engine::Random::State zero = engine::Random::state();
+    ASSERT_EQ(engine::Random::value(), 0.f);
+    engine::Random::set_state(zero);
   }
-  if (!zeroFound) GTEST_SKIP() << "the generator gave no draw of exactly 0 in the search";
   roll.Roll(InventoryChange{InventoryChangeOp::Added, K::Grenade, std::make_shared<ItemAmount>(2)});
   MainThreadDispatcher::Drain();
   EXPECT_EQ(FriendItems::It().addedAmounts.size(), 1u);
