@@ -24,6 +24,7 @@
 #include "characters/npc/DiscoverableId.h"
 #include "characters/npc/NpcFriendCombat.h"
 #include "characters/npc/NpcFriendController.h"
+#include "characters/npc/NpcFriendTasks.h"
 #include "characters/projectiles/DistanceLimitedProjectile.h"
 #include "characters/projectiles/ProjectileImpact.h"
 #include "characters/projectiles/WeaponModel.h"
@@ -63,6 +64,7 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<NpcFriendController>("NpcFriendController");
   TypeRegistry::Register<NpcFriendCombat>("NpcFriendCombat");
   TypeRegistry::Register<DiscoverableId>("DiscoverableId");
+  RegisterNpcFriendTasks();
   // Monsters and their movement.
   TypeRegistry::Register<PathfindingMover>("PathfindingMover");
   TypeRegistry::Register<FollowController>("FollowController");
