@@ -5,6 +5,10 @@
 #include "engine/behavior/Composites.h"
 #include "engine/behavior/Decorators.h"
 #include "engine/behavior/TaskRegistry.h"
+#include "engine/behavior/animator/SetTrigger.h"
+#include "engine/behavior/movement/CanSeeObject.h"
+#include "engine/behavior/movement/Evade.h"
+#include "engine/behavior/movement/Follow.h"
 #include "engine/core/Assets.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
@@ -34,6 +38,11 @@ void RegisterBehaviorTypes() {
   TaskRegistry::Register<behavior::ReturnFailure>("ReturnFailure");
   TaskRegistry::Register<behavior::Wait>("Wait");
   TaskRegistry::Register<behavior::Idle>("Idle");
+  // The movement and animator packs.
+  TaskRegistry::Register<behavior::Follow>("Follow");
+  TaskRegistry::Register<behavior::Evade>("Evade");
+  TaskRegistry::Register<behavior::CanSeeObject>("CanSeeObject");
+  TaskRegistry::Register<behavior::SetTrigger>("SetTrigger");
 }
 
 }  // namespace engine
