@@ -185,6 +185,20 @@ bool NpcWeaponRunAnimationTask::ArmedPose(CharacterAnimatorBase& a, int slot) {
 void NpcWeaponRunAnimationTask::UnarmedPose(CharacterAnimatorBase& a) { a.PlayRunAlternate(); }
 void NpcWeaponRunAnimationTask::Notify(IWeaponHolder& h) { h.OnRunPose(); }
 
+void NpcFriendFollowDestinationTask::Serialize(engine::Archive& a) {
+  a("followTask", followTask);
+  a("target", target);
+}
+
+void NpcFriendFollowDestinationTask::OnStart() {
+  engine::GameObject* resolved = ResolveTarget(target);
+  if (resolved && resolved == cached_.get()) return;
+  NpcFriendController* controller = resolved ? resolved->GetComponent<NpcFriendController>() : nullptr;
+  if (controller && followTask)
+    followTask->moveDistance = engine::behavior::SharedFloat(static_cast<float>(controller->currentFollowDistance()));
+  cached_ = resolved;
+}
+
 void RegisterNpcFriendTasks() {
   TaskRegistry::Register<NpcFriendActionTask>("NpcFriendActionTask");
   TaskRegistry::Register<AddNpcFriendToTeamTask>("AddNpcFriendToTeamTask");
@@ -201,6 +215,7 @@ void RegisterNpcFriendTasks() {
   TaskRegistry::Register<HasWeaponInSlotConditional>("HasWeaponInSlotConditional");
   TaskRegistry::Register<NpcWeaponIdleAnimationTask>("NpcWeaponIdleAnimationTask");
   TaskRegistry::Register<NpcWeaponRunAnimationTask>("NpcWeaponRunAnimationTask");
+  TaskRegistry::Register<NpcFriendFollowDestinationTask>("NpcFriendFollowDestinationTask");
 }
 
 }  // namespace game

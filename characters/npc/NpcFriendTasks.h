@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/behavior/Task.h"
+#include "engine/behavior/movement/Follow.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -265,6 +266,22 @@ class NpcWeaponRunAnimationTask : public NpcWeaponPoseTask {
   bool ArmedPose(CharacterAnimatorBase& a, int slot) override;
   void UnarmedPose(CharacterAnimatorBase& a) override;
   void Notify(IWeaponHolder& h) override;
+};
+
+// At start, for a new target: the linked follow task gets a new move distance holding the friend's
+// current follow distance (a binding of that setting ends here). Its update is the default Success.
+// A target without a friend controller, or no linked task, changes nothing.
+class NpcFriendFollowDestinationTask : public engine::behavior::Action {
+ public:
+  static constexpr const char* kCategory = "QuillstoneEntertainment/Action";
+  static constexpr const char* kDescription = "NPC Friend Follow Destination Runtime Changer";
+  engine::behavior::TaskRef<engine::behavior::Follow> followTask;
+  engine::behavior::SharedGameObject target;
+  void OnStart() override;
+  void Serialize(engine::Archive& a) override;
+
+ private:
+  engine::Ref<engine::GameObject> cached_;
 };
 
 // Registers the tasks by name in the behaviour-tree task registry.

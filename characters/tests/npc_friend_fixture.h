@@ -189,7 +189,7 @@ class FriendTest : public CharacterTest {
   }
 
   // A friend whose components wake in one go, as in a prefab; Start runs in the next frame.
-  NpcFriendController* Friend(const std::string& name = "Friend", int identity = 0) {
+  NpcFriendController* Friend(const std::string& name = "Friend", int identity = 0, int followDistance = 6) {
     engine::GameObject* go = world.Spawn(name);
     go->SetActive(false);
     go->set_layer(engine::LayerMask::NameToLayer("Friend"));
@@ -222,6 +222,7 @@ class FriendTest : public CharacterTest {
     id->Registry = engine::ScriptableObject::CreateInstance<DiscoverablesRegistry>();
     auto* c = go->AddComponent<NpcFriendController>();
     c->characterIdentity = identity;
+    c->followDistance = followDistance;
     c->giftEntries = {{ItemKind::Grenade, 2}};
     go->SetActive(true);
     return c;

@@ -13,7 +13,9 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/behavior/BehaviorTree.h"
+#include "engine/behavior/Composites.h"
 #include "engine/behavior/TaskRegistry.h"
+#include "engine/behavior/movement/Follow.h"
 #include "engine/core/Assets.h"
 #include "engine/pathfinding/AIPath.h"
 
@@ -332,12 +334,52 @@ TEST_F(NpcFriendTasksTest, ResetsRestoreTheDefaultsAndTheGameRegistersTheTasksBy
                            "IsNpcFriendFollowingConditional", "IsNpcFriendInTeamConditional",
                            "IsNpcFriendSentToStartConditional", "SetNpcFriendAttackingTask", "SetNpcFriendEvadingTask",
                            "SetNpcFriendFollowingTask", "NpcFriendAnimationConditional", "HasWeaponInSlotConditional",
-                           "NpcWeaponIdleAnimationTask", "NpcWeaponRunAnimationTask"}) {
+                           "NpcWeaponIdleAnimationTask", "NpcWeaponRunAnimationTask", "NpcFriendFollowDestinationTask"}) {
     SCOPED_TRACE(name);
     const engine::behavior::TaskTypeInfo* info = engine::behavior::TaskRegistry::Find(name);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->category.rfind("QuillstoneEntertainment/", 0), 0u);
   }
+}
+
+}  // namespace
+}  // namespace game::character_test
+
+namespace game::character_test {
+namespace {
+
+TEST_F(NpcFriendTasksTest, TheFollowDestinationTaskHandsTheFollowTaskTheFriendsDistance) {
+  NpcFriendController* f = Friend("Friend", 0, 9);
+  NpcFriendController* other = Friend("Other");
+  world.Frames(1);
+  auto* tree = f->gameObject()->AddComponent<BehaviorTree>();
+  tree->startWhenEnabled = false;
+  auto* sequence = tree->AddTask<engine::behavior::Sequence>();
+  auto* changer = tree->AddTask<NpcFriendFollowDestinationTask>(sequence);
+  auto* follow = tree->AddTask<engine::behavior::Follow>(sequence);
+  changer->followTask = follow;
+  follow->moveDistance.SetVariableName("Distance");
+  tree->SetVariableValue("Distance", 2.5f);
+  follow->moveDistance.BindTo(tree);
+  ASSERT_TRUE(follow->moveDistance.IsBound());
+
+  changer->OnStart();
+  EXPECT_FLOAT_EQ(follow->moveDistance.Value(), 9.f);
+  EXPECT_FALSE(follow->moveDistance.IsBound());  // the binding ends here
+  EXPECT_FLOAT_EQ(tree->GetVariable("Distance")->GetFloat(), 2.5f);
+  EXPECT_EQ(changer->OnUpdate(), S);
+  // The same target again: nothing is looked up or replaced.
+  follow->moveDistance = engine::behavior::SharedFloat(1.f);
+  changer->OnStart();
+  EXPECT_FLOAT_EQ(follow->moveDistance.Value(), 1.f);
+  // Another friend: its distance.
+  changer->target = engine::behavior::SharedGameObject(other->gameObject());
+  changer->OnStart();
+  EXPECT_FLOAT_EQ(follow->moveDistance.Value(), 6.f);
+  // A target without a controller changes nothing.
+  changer->target = engine::behavior::SharedGameObject(world.Spawn("Bare"));
+  changer->OnStart();
+  EXPECT_FLOAT_EQ(follow->moveDistance.Value(), 6.f);
 }
 
 }  // namespace
