@@ -9,6 +9,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
+#include "engine/core/Transform.h"
 #include "world/items/PlayerService.h"
 
 namespace game {
@@ -62,6 +63,27 @@ std::unique_ptr<AttackBehaviour> NpcFriendCombat::CreateAttackBehaviour(IAttackA
   }
   return std::make_unique<WeaponShotSpawner>(animator, listener, GetCharacterLayer(), TargetMask(), selector->Current(),
                                              attackCooldown_);
+}
+
+void NpcFriendCombat::ScanTargets() {
+  if (attackBehaviour()) CharacterBase::ScanTargets();
+}
+
+void NpcFriendCombat::FaceTreeTarget() {
+  engine::BehaviorTree* t = tree();
+  const engine::SharedVariable* v = t ? t->GetVariable(targetVariableName) : nullptr;
+  engine::GameObject* aim = v ? v->GetGameObject() : nullptr;
+  if (!aim) return;
+  engine::Vector3 point = aim->transform()->position();
+  point.y = transform()->position().y;
+  if ((point - transform()->position()).sqrMagnitude() > 1e-6f) transform()->LookAt(point);
+}
+
+void NpcFriendCombat::OnTargetNotInReach(engine::GameObject*) { FaceTreeTarget(); }
+
+void NpcFriendCombat::PerformAttack() {
+  FaceTreeTarget();
+  CharacterTaskBridge::PerformAttack();
 }
 
 void NpcFriendCombat::HandleCombatMessage(const InventorySlotChange& change) {

@@ -47,6 +47,15 @@ class NpcFriendCombat : public CharacterTaskBridge, public IWeaponHolder {
   // The bridge's own set-up, the target layer, then the weapon models, animator and controller.
   void OnInitialize() override;
   std::unique_ptr<AttackBehaviour> CreateAttackBehaviour(IAttackAnimator* animator, IAttackListener* listener) override;
+  // An unarmed friend has nothing to attack with: it does not scan until it holds a weapon.
+  void ScanTargets() override;
+  // A target seen but not in reach: the friend turns toward the tree's target, so that a later scan
+  // finds it in front.
+  void OnTargetNotInReach(engine::GameObject* nearest) override;
+  // Turns toward the tree's target, then the tree's attack.
+  void PerformAttack() override;
+  // About the vertical axis; nothing while the tree has no target.
+  void FaceTreeTarget();
 
   // IWeaponHolder
   bool HasWeapon() const override { return isArmed_; }
