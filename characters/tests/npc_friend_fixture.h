@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,7 +190,8 @@ class FriendTest : public CharacterTest {
   }
 
   // A friend whose components wake in one go, as in a prefab; Start runs in the next frame.
-  NpcFriendController* Friend(const std::string& name = "Friend", int identity = 0, int followDistance = 6) {
+  NpcFriendController* Friend(const std::string& name = "Friend", int identity = 0, int followDistance = 6,
+                             const std::function<void(engine::GameObject*)>& extra = {}) {
     engine::GameObject* go = world.Spawn(name);
     go->SetActive(false);
     go->set_layer(engine::LayerMask::NameToLayer("Friend"));
@@ -206,6 +208,7 @@ class FriendTest : public CharacterTest {
     for (int id = 0; id < 2; ++id) {
       engine::GameObject* model = world.Spawn("Weapon" + std::to_string(id));
       model->transform()->SetParent(go->transform());
+      model->transform()->set_localPosition({0, 0, 0.7f});
       auto* w = model->AddComponent<WeaponModel>();
       w->id = id;
       w->attack = Shot(8.f + float(id));
@@ -224,6 +227,7 @@ class FriendTest : public CharacterTest {
     c->characterIdentity = identity;
     c->followDistance = followDistance;
     c->giftEntries = {{ItemKind::Grenade, 2}};
+    if (extra) extra(go);
     go->SetActive(true);
     return c;
   }
