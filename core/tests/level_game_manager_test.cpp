@@ -177,9 +177,13 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   // the monster's vitals, mover, damage receiver, detector, animator link, follow controller and combat,
   // and the level's monster spawn (its scene context)
   const int unknownMonsterTypes = 7 + 1;
+  // the friend's vitals, animator, sounds, detector, weapon lookup, damage receiver, combat, id and
+  // controller, its two weapon models, and its tree file (whose friend tasks are unknown here)
+  const int unknownFriendTypes = 9 + 2 + 1;
   EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownInputTypes + unknownPanelTypes + unknownInventoryTypes +
                                                             unknownPlayerTypes + unknownWeaponTypes + unknownRoadTypes +
-                                                            unknownQuestTypes + unknownMonsterTypes);
+                                                            unknownQuestTypes + unknownMonsterTypes + unknownFriendTypes);
+  EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'NpcFriendController' on 'Rook'"));
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'FollowController' on 'Grunt'"));
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'InputActionsHolder' on 'Input'"));
 }
