@@ -79,6 +79,7 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<ChasingRangedMonster>("ChasingRangedMonster");
   TypeRegistry::Register<ChasingMeleeMonster>("ChasingMeleeMonster");
   TypeRegistry::Register<NPCBadSpawner>("NPCBadSpawner");
+  RegisterCharacterTaskTypes();
 }
 
 }  // namespace game

@@ -81,6 +81,10 @@ void BehaviorTree::ClearTasks() {
 
 // A tree that was running starts the new tasks from the root at the next tick.
 void BehaviorTree::SetAsset(BehaviorTreeAsset* asset) {
+  if (ticking_) {
+    Debug::LogError("Behaviour tree '" + behaviorName + "': its tasks cannot be replaced while it ticks");
+    return;
+  }
   const bool wasRunning = executionStatus_ == TaskStatus::Running;
   ClearTasks();
   asset_ = asset;
@@ -154,6 +158,7 @@ void BehaviorTree::EnableBehavior() {
 
 void BehaviorTree::DisableBehavior(bool pause) {
   if (executionStatus_ != TaskStatus::Running) return;
+  if (ticking_) halted_ = true;
   if (pause) {
     if (paused_) return;
     paused_ = true;
@@ -161,7 +166,8 @@ void BehaviorTree::DisableBehavior(bool pause) {
       if (t->running_) t->OnPause(true);
     return;
   }
-  EndExecution(false);
+  if (ticking_) deferredEnd_ = true;
+  else EndExecution(false);
 }
 
 // Ends the execution: running tasks end (unless the root answered), then every task hears that
@@ -185,7 +191,19 @@ void BehaviorTree::Tick() {
     WakeTasks();
     for (auto& t : tasks_) t->status_ = TaskStatus::Inactive;
   }
+  ticking_ = true;
   const TaskStatus s = Task::Run(*r);
+  ticking_ = false;
+  if (halted_) {
+    halted_ = false;
+    if (deferredEnd_) {
+      deferredEnd_ = false;
+      EndExecution(false);
+      return;
+    }
+    if (s == TaskStatus::Running) return;  // paused
+    paused_ = false;                        // paused as the root answered: the execution is over
+  }
   if (s == TaskStatus::Running) return;
   executionStatus_ = s;
   ++completions_;

@@ -64,7 +64,7 @@ class BehaviorTree : public Behaviour {
 
   // --- Tasks ---
   // Builds the tasks from a tree file, replacing the current ones (a running execution is ended
-  // first). The file's variables are added where the component has no variable of that name. A
+  // first; refused, with an error, during the tree's own tick). The file's variables are added where the component has no variable of that name. A
   // null or unusable asset leaves a tree that does nothing (the asset's load logged why).
   void SetAsset(BehaviorTreeAsset* asset);
   BehaviorTreeAsset* asset() const { return asset_.get(); }
@@ -96,7 +96,8 @@ class BehaviorTree : public Behaviour {
   void EnableBehavior();
   // pause: the running tasks keep their state and resume with EnableBehavior. Otherwise the
   // execution ends: running tasks end, every task hears OnBehaviorComplete, and the next
-  // EnableBehavior starts from the root.
+  // EnableBehavior starts from the root. Called by a task during the tree's tick, no further task
+  // starts or updates in that tick, and an end takes effect when the tick has unwound.
   void DisableBehavior(bool pause = false);
   // Running while an execution runs or is paused; Success or Failure once the root answered (until
   // the next execution); Inactive before the first execution and after a disable.
@@ -132,6 +133,11 @@ class BehaviorTree : public Behaviour {
   bool pendingStart_ = false;  // the root starts afresh at the next tick
   bool built_ = false;         // the asset's tasks were built
   int completions_ = 0;
+  bool ticking_ = false;      // inside Tick
+  bool halted_ = false;       // a disable or pause during this tick: no further task runs in it
+  bool deferredEnd_ = false;  // a disable during this tick, carried out when it has unwound
+
+  friend class behavior::Task;
 };
 
 }  // namespace engine

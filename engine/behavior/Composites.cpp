@@ -4,6 +4,7 @@ namespace engine::behavior {
 
 TaskStatus Sequence::OnUpdate() {
   const auto& kids = children();
+  current_ = ApplyAborts(current_);
   while (current_ < kids.size()) {
     const TaskStatus s = Run(*kids[current_]);
     if (s != TaskStatus::Success) return s;
@@ -14,6 +15,7 @@ TaskStatus Sequence::OnUpdate() {
 
 TaskStatus Selector::OnUpdate() {
   const auto& kids = children();
+  current_ = ApplyAborts(current_);
   while (current_ < kids.size()) {
     const TaskStatus s = Run(*kids[current_]);
     if (s != TaskStatus::Failure) return s;

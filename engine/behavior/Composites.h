@@ -1,5 +1,6 @@
 #pragma once
-// The composites: run their children in order and answer from their answers.
+// The composites: run their children in order and answer from their answers. Sequence and Selector
+// honour their abortType (see Composite); the parallels run every child each tick and ignore it.
 #include <vector>
 
 #include "engine/behavior/Task.h"

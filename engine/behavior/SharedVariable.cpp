@@ -20,6 +20,21 @@ const char* TypeName(SharedVariableType t) {
   }
   return "unknown";
 }
+// The type's name in files.
+const char* TypeKey(SharedVariableType t) {
+  switch (t) {
+    case SharedVariableType::Int: return "Int";
+    case SharedVariableType::Bool: return "Bool";
+    case SharedVariableType::GameObject: return "GameObject";
+    case SharedVariableType::Float: return "Float";
+    case SharedVariableType::String: return "String";
+    case SharedVariableType::Vector3: return "Vector3";
+    case SharedVariableType::GameObjectList: return "GameObjectList";
+    case SharedVariableType::LayerMask: return "LayerMask";
+  }
+  return "";
+}
+
 }  // namespace
 
 const std::string& SharedVariable::GetString() const {
@@ -32,10 +47,24 @@ const std::vector<Ref<GameObject>>& SharedVariable::GetGameObjectList() const {
   return type == SharedVariableType::GameObjectList ? objectListValue : empty;
 }
 
-// Only the value member of the variable's own type is written.
+// Only the value member of the variable's own type is written. Files may name the type ("Float")
+// instead of giving its number.
 void SharedVariable::Serialize(Archive& a) {
   a("name", name);
-  a("type", type);
+  if (a.reading() && a.Has("type") && a.node()["type"].is_string()) {
+    const std::string typeName = a.node()["type"].get<std::string>();
+    bool known = false;
+    for (int t = 0; t <= static_cast<int>(SharedVariableType::LayerMask); ++t) {
+      const auto candidate = static_cast<SharedVariableType>(t);
+      if (typeName == TypeKey(candidate)) {
+        type = candidate;
+        known = true;
+      }
+    }
+    if (!known) a.Error("variable '" + name + "' has an unknown type '" + typeName + "'");
+  } else {
+    a("type", type);
+  }
   if (a.reading()) {
     a("intValue", intValue);
     a("boolValue", boolValue);

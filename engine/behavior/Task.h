@@ -26,6 +26,9 @@ namespace behavior {
 // Failure 1, Success 2, Running 3 (the numbers are the kit's); Inactive for a task not run yet.
 enum class TaskStatus { Inactive = 0, Failure = 1, Success = 2, Running = 3 };
 
+template <class T>
+class CachedComponent;
+
 class Task {
  public:
   virtual ~Task() = default;
@@ -61,6 +64,13 @@ class Task {
 
   // The target setting's object, or the task's own object when the setting is empty.
   GameObject* ResolveTarget(const SharedGameObject& target) const;
+  // The target caching step: resolves the target and looks the component up only when the
+  // resolved object changed. The component, or null (no log) when the object has none.
+  template <class T>
+  T* CacheTarget(CachedComponent<T>& cache, const SharedGameObject& target) const {
+    cache.Update(ResolveTarget(target));
+    return cache.get();
+  }
 
  protected:
   // Runs a child one tick: starts it when it is not running, updates it, ends it when it answers.
@@ -99,7 +109,30 @@ class ParentTask : public Task {
   std::vector<Task*> children_;
 };
 
-class Composite : public ParentTask {};
+// Which running tasks a composite's conditional children may interrupt while they run again each
+// tick: Self, the composite's own later children; LowerPriority, the tasks after the composite in its
+// parent; Both. A conditional interrupts when its answer differs from its last one: the running
+// tasks end and the composite runs again from that conditional (Self) or the parent resumes at the
+// composite (LowerPriority).
+enum class AbortType { None = 0, Self = 1, LowerPriority = 2, Both = 3 };
+
+class Composite : public ParentTask {
+ public:
+  AbortType abortType = AbortType::None;
+  bool AbortsSelf() const { return abortType == AbortType::Self || abortType == AbortType::Both; }
+  bool AbortsLowerPriority() const {
+    return abortType == AbortType::LowerPriority || abortType == AbortType::Both;
+  }
+  void Serialize(Archive& a) override;
+
+ protected:
+  // Runs again the conditional children before index `end` that answered in this execution; the
+  // index of the first whose answer changed, or -1.
+  static int ReevaluateConditionals(Composite& composite, size_t end);
+  // Before a running child at `current` goes on: the aborts that take effect. Answers the index to
+  // go on from (the running child was ended when it differs from `current`).
+  size_t ApplyAborts(size_t current);
+};
 
 class Decorator : public ParentTask {
  public:

@@ -7,7 +7,7 @@
 
 namespace engine::behavior {
 
-void SetTrigger::OnStart() { animator_.Update(ResolveTarget(target)); }
+void SetTrigger::OnStart() { CacheTarget(animator_, target); }
 
 bool SetTrigger::SetTheTrigger() {
   Animator* a = animator_.get();

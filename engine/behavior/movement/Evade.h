@@ -8,8 +8,8 @@ namespace engine::behavior {
 
 class Evade : public AStarMovement {
  public:
-  static constexpr std::string_view kCategory = "Movement/A* Pathfinding Project";
-  static constexpr std::string_view kDescription = "Evade the target specified using the A* Pathfinding Project.";
+  static constexpr std::string_view kCategory = "Movement";
+  static constexpr std::string_view kDescription = "Evades the target with the object's path agent.";
 
   SharedGameObject target;
   // The agent has evaded when the target is further than this distance.

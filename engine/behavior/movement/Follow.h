@@ -8,8 +8,8 @@ namespace engine::behavior {
 
 class Follow : public AStarMovement {
  public:
-  static constexpr std::string_view kCategory = "Movement/A* Pathfinding Project";
-  static constexpr std::string_view kDescription = "Follows the specified target using the A* Pathfinding Project.";
+  static constexpr std::string_view kCategory = "Movement";
+  static constexpr std::string_view kDescription = "Follows the target with the object's path agent.";
 
   SharedGameObject target;
   // Start moving towards the target if the target is further than the specified distance.

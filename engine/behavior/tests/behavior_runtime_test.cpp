@@ -32,7 +32,8 @@ constexpr TaskStatus S = TaskStatus::Success;
 constexpr TaskStatus R = TaskStatus::Running;
 
 // Answers its script, one entry per update (the last entry repeats), and counts its hooks.
-class Scripted : public Action {
+template <class Base>
+class ScriptedTask : public Base {
  public:
   std::vector<int> answers{2};
   int starts = 0, updates = 0, ends = 0, completes = 0, pauses = 0, resumes = 0, collisions = 0;
@@ -49,6 +50,8 @@ class Scripted : public Action {
   void OnCollisionEnter(const engine::Collision&) override { ++collisions; }
   void Serialize(engine::Archive& a) override { a("answers", answers); }
 };
+using Scripted = ScriptedTask<Action>;
+using ScriptedCondition = ScriptedTask<engine::behavior::Conditional>;
 
 // Copies one shared int into another and succeeds.
 class CopyInt : public Action {
@@ -72,13 +75,26 @@ class Linked : public Action {
   void Serialize(engine::Archive& a) override { a("other", other); }
 };
 
+// Pauses (or ends) its own tree from its update, then succeeds.
+class StopOwnTree : public Action {
+ public:
+  bool pause = false;
+  TaskStatus OnUpdate() override {
+    owner()->DisableBehavior(pause);
+    return TaskStatus::Success;
+  }
+  void Serialize(engine::Archive& a) override { a("pause", pause); }
+};
+
 class BehaviorRuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::RegisterEngineTypes();
     TaskRegistry::Register<Scripted>("Scripted");
+    TaskRegistry::Register<ScriptedCondition>("ScriptedCondition");
     TaskRegistry::Register<CopyInt>("CopyInt");
     TaskRegistry::Register<Linked>("Linked");
+    TaskRegistry::Register<StopOwnTree>("StopOwnTree");
   }
 
   BehaviorTree* TreeFrom(const std::string& json) {
@@ -161,6 +177,54 @@ TEST_F(BehaviorRuntimeTest, CompositesAndDecoratorsAnswerFromTheirChildren) {
   EXPECT_EQ(world.log().Count(LogType::Error), 0);
 }
 
+std::string Cond(int id, const std::string& answers) {
+  return R"({"type": "ScriptedCondition", "id": )" + std::to_string(id) + R"(, "fields": {"answers": [)" + answers + "]}}";
+}
+std::string Abort(const std::string& type, int abortType, const std::vector<std::string>& kids) {
+  return Node(type, kids, R"({"abortType": )" + std::to_string(abortType) + "}");
+}
+
+// Ids: 1 the conditional, 2 the task after it, 3 the lower-priority task.
+struct AbortCase {
+  const char* name;
+  std::string root;
+  std::vector<TaskStatus> perTick;
+  int afterStarts, afterEnds, lowerStarts, lowerEnds;
+};
+
+TEST_F(BehaviorRuntimeTest, ConditionalsInterruptRunningTasksAsTheirCompositeAborts) {
+  const std::vector<AbortCase> cases = {
+      {"lower priority: a branch that now passes takes over",
+       Node("Selector", {Abort("Sequence", 2, {Cond(1, "1, 1, 2"), Leaf(2, "3")}), Leaf(3, "3")}), {R, R, R}, 1, 0, 1, 1},
+      {"no abort: the running branch keeps running",
+       Node("Selector", {Abort("Sequence", 0, {Cond(1, "1, 2"), Leaf(2, "3")}), Leaf(3, "3")}), {R, R, R}, 0, 0, 1, 0},
+      {"self: a conditional that now fails ends its sequence",
+       Abort("Sequence", 1, {Cond(1, "2, 1"), Leaf(2, "3")}), {R, F}, 1, 1, 0, 0},
+      {"self does not reach lower priorities",
+       Node("Selector", {Abort("Sequence", 1, {Cond(1, "1, 2"), Leaf(2, "3")}), Leaf(3, "3")}), {R, R}, 0, 0, 1, 0},
+      {"both: the sequence interrupts itself too",
+       Node("Selector", {Abort("Sequence", 3, {Cond(1, "2, 1"), Leaf(2, "3")}), Leaf(3, "3")}), {R, R}, 1, 1, 1, 0},
+      {"a selector re-checks its failed conditional",
+       Abort("Selector", 1, {Cond(1, "1, 2"), Leaf(2, "3")}), {R, S}, 1, 1, 0, 0},
+  };
+  for (const AbortCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BehaviorTree* tree = TreeFrom(Tree(c.root));
+    for (size_t i = 0; i < c.perTick.size(); ++i) {
+      world.Frames(1);
+      EXPECT_EQ(tree->ExecutionStatus(), c.perTick[i]) << "tick " << i + 1;
+    }
+    auto* after = TaskWithId<Scripted>(tree, 2);
+    EXPECT_EQ(after->starts, c.afterStarts);
+    EXPECT_EQ(after->ends, c.afterEnds);
+    if (auto* lower = TaskWithId<Scripted>(tree, 3)) {
+      EXPECT_EQ(lower->starts, c.lowerStarts);
+      EXPECT_EQ(lower->ends, c.lowerEnds);
+    }
+    engine::Object::DestroyImmediate(tree->gameObject());
+  }
+}
+
 TEST_F(BehaviorRuntimeTest, AFinishedTreeStaysFinishedUnlessItRestarts) {
   BehaviorTree* tree = TreeFrom(Tree(Node("Sequence", {Leaf(1, "2")})));
   std::vector<TaskStatus> ended;
@@ -214,6 +278,33 @@ TEST_F(BehaviorRuntimeTest, PauseKeepsTheRunningTasksAndDisableEndsThem) {
   world.Frames(1);
   EXPECT_EQ(first->starts, 2);  // from the root again
   EXPECT_EQ(running->starts, 2);
+}
+
+TEST_F(BehaviorRuntimeTest, ATaskThatStopsItsOwnTreeStopsItInThatTick) {
+  for (const bool pause : {false, true}) {
+    SCOPED_TRACE(pause ? "pause" : "disable");
+    BehaviorTree* tree = TreeFrom(Tree(Node("Parallel", {Leaf(1, "3"), Node("Sequence", {
+        std::string(R"({"type": "StopOwnTree", "fields": {"pause": )") + (pause ? "true" : "false") + "}}",
+        Leaf(2, "2")})})));
+    auto* running = TaskWithId<Scripted>(tree, 1);
+    auto* after = TaskWithId<Scripted>(tree, 2);
+    world.Frames(1);
+    EXPECT_EQ(after->starts, 0);  // nothing after the stop ran in that tick
+    EXPECT_EQ(running->ends, pause ? 0 : 1);
+    EXPECT_EQ(running->completes, pause ? 0 : 1);
+    EXPECT_EQ(tree->IsPaused(), pause);
+    EXPECT_EQ(tree->ExecutionStatus(), pause ? R : TaskStatus::Inactive);
+    world.Frames(1);
+    EXPECT_EQ(running->updates, 1);
+    if (pause) {
+      tree->EnableBehavior();
+      world.Frames(1);
+      EXPECT_EQ(after->starts, 1);  // the sequence goes on after the pausing task, not through it again
+      EXPECT_FALSE(tree->IsPaused());
+      EXPECT_EQ(running->starts, 1);
+    }
+    engine::Object::DestroyImmediate(tree->gameObject());
+  }
 }
 
 TEST_F(BehaviorRuntimeTest, TheComponentsSwitchPausesOrEndsTheTreeAsSet) {
