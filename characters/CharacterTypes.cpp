@@ -22,6 +22,10 @@
 #include "characters/combat/HealthDamageReceiver.h"
 #include "characters/combat/MeleeHitZone.h"
 #include "characters/combat/TargetDetector.h"
+#include "characters/npc/DiscoverableId.h"
+#include "characters/npc/NpcFriendCombat.h"
+#include "characters/npc/NpcFriendController.h"
+#include "characters/npc/NpcFriendTasks.h"
 #include "characters/projectiles/DistanceLimitedProjectile.h"
 #include "characters/projectiles/GrenadeExplosive.h"
 #include "characters/projectiles/ProjectileAttackDefinition.h"
@@ -61,6 +65,11 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<HeroCharacterAnimator>("HeroCharacterAnimator");
   TypeRegistry::Register<PlayerMarkObserver>("PlayerMarkObserver");
   TypeRegistry::Register<CompanionCharacterAnimator>("CompanionCharacterAnimator");
+  // Companions.
+  TypeRegistry::Register<NpcFriendController>("NpcFriendController");
+  TypeRegistry::Register<NpcFriendCombat>("NpcFriendCombat");
+  TypeRegistry::Register<DiscoverableId>("DiscoverableId");
+  RegisterNpcFriendTasks();
   // Monsters and their movement.
   TypeRegistry::Register<PathfindingMover>("PathfindingMover");
   TypeRegistry::Register<FollowController>("FollowController");
@@ -79,6 +88,7 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<ProjectileAttackDefinition>("ProjectileAttackDefinition");
   TypeRegistry::Register<GrenadeExplosive>("GrenadeExplosive");
   TypeRegistry::Register<MonsterLureZone>("MonsterLureZone");
+  RegisterCharacterTaskTypes();
 }
 
 }  // namespace game

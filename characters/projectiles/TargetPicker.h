@@ -35,8 +35,8 @@ class BasicTargetPicker {
 
   void Remove(Candidate* candidate) {
     if (!candidate) return;
-    if (candidate->IsMarked()) {
-      candidate->MarkedChanged().Invoke(false);
+    if (IsMarked(*candidate)) {
+      MarkChanged(*candidate).Invoke(false);
       TellObservers(nullptr);
     }
     for (auto it = candidates_.begin(); it != candidates_.end(); ++it)
@@ -56,7 +56,7 @@ class BasicTargetPicker {
     DropGone();
     Candidate* chosen = nullptr;
     for (const engine::Ref<Candidate>& c : candidates_)
-      if (c->IsMarked()) {
+      if (IsMarked(*c)) {
         chosen = c.get();
         break;
       }
@@ -70,7 +70,7 @@ class BasicTargetPicker {
 
   bool HasMarked() const {
     for (const engine::Ref<Candidate>& c : candidates_)
-      if (c && c->IsMarked()) return true;
+      if (c && IsMarked(*c)) return true;
     return false;
   }
 
@@ -89,7 +89,7 @@ class BasicTargetPicker {
   }
   void Mark(Candidate* chosen) {
     engine::Ref<Candidate> keep = chosen;
-    chosen->MarkedChanged().Invoke(true);
+    MarkChanged(*chosen).Invoke(true);
     if (payload_ && keep) keep->SetPayload(*payload_);
     if (!keep) return;
     const std::vector<engine::Ref<Candidate>> listed = candidates_;

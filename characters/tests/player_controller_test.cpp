@@ -505,6 +505,8 @@ class TestMarkable : public engine::MonoBehaviour, public IMarkable, public IPay
   void FillMarkRecord(MarkRecord&) override {}
   void SetPayload(float) override {}
   bool IsMarked() const override { return false; }
+  bool IsPayloadMarked() const override { return false; }
+  engine::Event<bool>& PayloadMarkChanged() override { return changed; }
   void FillMarkRecord(PayloadMarkRecord&) override {}
   void ForwardToMark(LevelledVitals*) override {}
   void SetPayload(const UpgradeDefinition&) override {}

@@ -64,7 +64,9 @@ class FakeMember : public engine::MonoBehaviour,
     buff = v;
   }
   bool IsMarked() const override { return buffMarked; }
-  // The twin (its callback is a second event).
+  // The twin: a mark of its own.
+  bool IsPayloadMarked() const override { return recordMarked; }
+  engine::Event<bool>& PayloadMarkChanged() override { return recordChanged; }
   void FillMarkRecord(PayloadMarkRecord& r) override { r.owner = gameObject(); }
   void ForwardToMark(LevelledVitals*) override {}
   void SetPayload(const UpgradeDefinition& r) override {
@@ -74,7 +76,7 @@ class FakeMember : public engine::MonoBehaviour,
   void OnMarkChanged(const MarkRecord* r) override { heard.push_back(r ? r->owner.get() : nullptr); }
   void OnMarkChanged(const PayloadMarkRecord*) override {}
 
-  engine::Event<bool> buffChanged;
+  engine::Event<bool> buffChanged, recordChanged;
   bool buffMarked = false, recordMarked = false;
   float buff = 0.f;
   UpgradeDefinition record;

@@ -178,9 +178,14 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   // and the level's monster spawn (its scene context)
   const int unknownMonsterTypes = 7 + 1;
   const int unknownThrowTypes = 2;  // the virtual camera's shake, the player's mine prompt
+  // the friend's vitals, animator, sounds, detector, weapon lookup, damage receiver, combat, id and
+  // controller, its two weapon models, and its tree file (whose friend tasks are unknown here)
+  const int unknownFriendTypes = 9 + 2 + 1;
   EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownInputTypes + unknownPanelTypes + unknownInventoryTypes +
                                                             unknownPlayerTypes + unknownWeaponTypes + unknownRoadTypes +
-                                                            unknownQuestTypes + unknownMonsterTypes + unknownThrowTypes);
+                                                            unknownQuestTypes + unknownMonsterTypes + unknownThrowTypes +
+                                                            unknownFriendTypes);
+  EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'NpcFriendController' on 'Rook'"));
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'FollowController' on 'Grunt'"));
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'InputActionsHolder' on 'Input'"));
 }
