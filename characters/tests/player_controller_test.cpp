@@ -32,7 +32,10 @@ using S = CharacterAnimationState;
 
 class RecordingItems : public doubles::PlayerServiceDouble {
  public:
-  void SetPlayer(IHudEntity* p, ContainerHandler) override { player = p; }
+  void SetPlayer(IHudEntity* p, ContainerHandler h) override {
+    player = p;
+    containerHandler = std::move(h);
+  }
   void ReleasePlayer(IHudEntity* p) override {
     if (p == player) player = nullptr;
   }
@@ -49,6 +52,7 @@ class RecordingItems : public doubles::PlayerServiceDouble {
   static inline RecordingItems* instance = nullptr;
   IHudEntity* player = nullptr;
   ChangeHandler handler;
+  ContainerHandler containerHandler;
   int restores = 0;
   int initializes = 0;
 };
@@ -795,6 +799,39 @@ TEST_F(UpgradedPlayerTest, ALevelUpKeepsTheBoughtHealthAndDamageUpgradesWithoutC
   EXPECT_FLOAT_EQ(v->CurrentHealth(), 110.f);
   EXPECT_FLOAT_EQ(v->AnimationMultiplier(), 1.2f);
   EXPECT_FLOAT_EQ(v->BonusMultiplier(), 1.5f);
+}
+
+// A member's row owner, beside its candidate.
+class TestOwner : public engine::MonoBehaviour, public IHudEntity {
+ public:
+  void OnSlotChanged(const InventorySlotChange&) override {}
+  std::string NameKey() const override { return {}; }
+  engine::Vector3 WorldPosition() const override { return {}; }
+  bool MatchesTag() const override { return false; }
+  LevelledVitals* Vitals() override { return nullptr; }
+  float BarMaximum() const override { return 0.f; }
+  engine::Sprite* Icon() const override { return nullptr; }
+};
+
+class MarkedMember : public TestMarkable {
+ public:
+  void SetPayload(float v) override { payload = v; }
+  bool IsMarked() const override { return payload > 0.f; }
+  float payload = 0.f;
+};
+
+TEST_F(UpgradedPlayerTest, AMemberWhoseRowGetsItsOwnerReachesTheBoughtBuffPicker) {
+  records->AddIfAbsent("buff", Bought(UpgradeKind::FriendChanceAttack, 15.f));
+  Level();
+  PlayerController* p = Player();
+  world.Frames(1);
+  ASSERT_TRUE(items.containerHandler);
+  GameObject* rook = world.Spawn("Rook");
+  auto* owner = rook->AddComponent<TestOwner>();
+  auto* member = rook->AddComponent<MarkedMember>();
+  items.containerHandler(ContainerChange{true, p});  // the player's own row: no member
+  items.containerHandler(ContainerChange{true, owner});
+  EXPECT_FLOAT_EQ(member->payload, 15.f);
 }
 
 TEST_F(UpgradedPlayerTest, TheBoughtDrainTakesFromTheTeamTheQueryReturns) {
