@@ -51,8 +51,9 @@ class BasicTargetPicker {
     Pick();
   }
 
+  // Nothing before a payload is stored: a mark without its skill would be a mark in name only.
   void Pick() {
-    if (!enabled_) return;
+    if (!enabled_ || !payload_) return;
     DropGone();
     Candidate* chosen = nullptr;
     for (const engine::Ref<Candidate>& c : candidates_)

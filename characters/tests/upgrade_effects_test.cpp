@@ -387,13 +387,17 @@ TEST_F(UpgradeEffectsTest, WhileTheTeamQueryWaitsAJoinerAndASecondRecordLeaveEac
   FakeMember* ann = Member("Ann");
   controller->team = {ann};
   controller->slowQuery = true;
+  std::vector<bool> marks;
+  ann->buffChanged.Add([&marks](bool m) { marks.push_back(m); });
   Apply(Record(13, 10.f));
   combat->OnTeamChanged(ContainerChange{true, ann->GetComponent<FakeOwner>()});  // joins during the wait
+  EXPECT_TRUE(marks.empty()) << "no mark before the picker has its payload";
   Apply(Record(13, 20.f));                                                        // a second tier
   world.Seconds(0.3f);
   ASSERT_NE(combat->teamBuffPicker(), nullptr);
   EXPECT_EQ(combat->teamBuffPicker()->candidates().size(), 1u);
   EXPECT_FLOAT_EQ(ann->buff, 20.f);
+  EXPECT_EQ(marks, std::vector<bool>{true});
 }
 
 TEST_F(UpgradeEffectsTest, TheRecordPickerMarksAMemberOfTheTeamWithTheWholeRecord) {
