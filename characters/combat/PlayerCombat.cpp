@@ -371,7 +371,7 @@ void PlayerCombat::ApplyAllUpgrades() {
     engine::Debug::LogError("PlayerCombat.ApplyAllUpgrades: there are no upgrade records (progress service missing)");
     return;
   }
-  // Copies: an effect may buy nothing, but a purchase during a waiting effect would grow the list.
+  // A copy: a purchase while an effect waits for the team grows the stored list.
   const std::vector<UpgradeRecordEntry> entries = records->Entries();
   engine::Debug::Log("player: " + std::to_string(entries.size()) + " bought upgrade(s) applied");
   for (const UpgradeRecordEntry& entry : entries) ApplyUpgradeAsync(entry.Data);
