@@ -177,9 +177,14 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   // the monster's vitals, mover, damage receiver, detector, animator link, follow controller and combat,
   // and the level's monster spawn (its scene context)
   const int unknownMonsterTypes = 7 + 1;
+  // The road's two tools (pickup and sounds each) and the bag; the HUD: the bag button (widget, list,
+  // slot icon), the inventory page (panel, three slot icons, list), the health bar (fill, bar), three
+  // cards (card, fill, markers, badge), the binder and overlay opener, the experience bar, the
+  // monster's world bar.
+  const int unknownHudTypes = 5 + 3 + 5 + 2 + 3 * 4 + 2 + 1 + 1;
   EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownInputTypes + unknownPanelTypes + unknownInventoryTypes +
                                                             unknownPlayerTypes + unknownWeaponTypes + unknownRoadTypes +
-                                                            unknownQuestTypes + unknownMonsterTypes);
+                                                            unknownQuestTypes + unknownMonsterTypes + unknownHudTypes);
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'FollowController' on 'Grunt'"));
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'InputActionsHolder' on 'Input'"));
 }
