@@ -23,6 +23,10 @@
 #include "characters/combat/MeleeHitZone.h"
 #include "characters/combat/TargetDetector.h"
 #include "characters/combat/WeaponFireEffects.h"
+#include "characters/npc/DiscoverableId.h"
+#include "characters/npc/NpcFriendCombat.h"
+#include "characters/npc/NpcFriendController.h"
+#include "characters/npc/NpcFriendTasks.h"
 #include "characters/projectiles/DistanceLimitedProjectile.h"
 #include "characters/projectiles/ProjectileImpact.h"
 #include "characters/projectiles/WeaponModel.h"
@@ -61,6 +65,11 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<CharacterAnimatorBase>("CharacterAnimatorBase");
   TypeRegistry::Register<HeroCharacterAnimator>("HeroCharacterAnimator");
   TypeRegistry::Register<CompanionCharacterAnimator>("CompanionCharacterAnimator");
+  // Companions.
+  TypeRegistry::Register<NpcFriendController>("NpcFriendController");
+  TypeRegistry::Register<NpcFriendCombat>("NpcFriendCombat");
+  TypeRegistry::Register<DiscoverableId>("DiscoverableId");
+  RegisterNpcFriendTasks();
   // Monsters and their movement.
   TypeRegistry::Register<PathfindingMover>("PathfindingMover");
   TypeRegistry::Register<FollowController>("FollowController");
@@ -81,6 +90,7 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<SingletonComponentLink>("SingletonComponentLink");
   TypeRegistry::Register<TeamRecall>("TeamRecall");
   TypeRegistry::Register<WeaponFireEffects>("WeaponFireEffects");
+  RegisterCharacterTaskTypes();
 }
 
 }  // namespace game

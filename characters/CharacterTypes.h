@@ -4,5 +4,7 @@
 namespace game {
 
 void RegisterCharacterTypes();
+// The behaviour-tree task types (called by RegisterCharacterTypes).
+void RegisterCharacterTaskTypes();
 
 }  // namespace game

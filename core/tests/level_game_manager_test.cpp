@@ -182,9 +182,14 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   // cards (card, fill, markers, badge), the binder and overlay opener, the experience bar, the
   // monster's world bar.
   const int unknownHudTypes = 5 + 3 + 5 + 2 + 3 * 4 + 2 + 1 + 1;
+  // the friend's vitals, animator, sounds, detector, weapon lookup, damage receiver, combat, id and
+  // controller, its two weapon models, and its tree file (whose friend tasks are unknown here)
+  const int unknownFriendTypes = 9 + 2 + 1;
   EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownInputTypes + unknownPanelTypes + unknownInventoryTypes +
                                                             unknownPlayerTypes + unknownWeaponTypes + unknownRoadTypes +
-                                                            unknownQuestTypes + unknownMonsterTypes + unknownHudTypes);
+                                                            unknownQuestTypes + unknownMonsterTypes + unknownHudTypes +
+                                                            unknownFriendTypes);
+  EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'NpcFriendController' on 'Rook'"));
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'FollowController' on 'Grunt'"));
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'InputActionsHolder' on 'Input'"));
 }

@@ -1,18 +1,17 @@
 #include "engine/behavior/BehaviorTree.h"
 
-#include "engine/core/EngineTypes.h"
+#include "engine/behavior/BehaviorTreeAsset.h"
+#include "engine/behavior/BindingPass.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/TypeRegistry.h"
 
 namespace engine {
 
-void SharedVariable::Serialize(Archive& a) {
-  a("name", name);
-  a("type", type);
-  a("intValue", intValue);
-  a("boolValue", boolValue);
-  a("objectValue", objectValue);
-}
+using behavior::Task;
+using behavior::TaskStatus;
+
+BehaviorTree::BehaviorTree() = default;
+BehaviorTree::~BehaviorTree() = default;
 
 SharedVariable* BehaviorTree::GetVariable(std::string_view name) {
   for (SharedVariable& v : variables_)
@@ -24,6 +23,7 @@ const SharedVariable* BehaviorTree::GetVariable(std::string_view name) const {
   return const_cast<BehaviorTree*>(this)->GetVariable(name);
 }
 
+// A variable keeps its place when its type is replaced, so bindings by index stay in step.
 SharedVariable& BehaviorTree::Slot(std::string_view name, SharedVariableType type) {
   SharedVariable* v = GetVariable(name);
   if (!v) {
@@ -42,13 +42,26 @@ SharedVariable& BehaviorTree::Slot(std::string_view name, SharedVariableType typ
 void BehaviorTree::SetVariableValue(std::string_view name, int value) {
   Slot(name, SharedVariableType::Int).intValue = value;
 }
-
 void BehaviorTree::SetVariableValue(std::string_view name, bool value) {
   Slot(name, SharedVariableType::Bool).boolValue = value;
 }
-
 void BehaviorTree::SetVariableValue(std::string_view name, GameObject* value) {
   Slot(name, SharedVariableType::GameObject).objectValue = value;
+}
+void BehaviorTree::SetVariableValue(std::string_view name, float value) {
+  Slot(name, SharedVariableType::Float).floatValue = value;
+}
+void BehaviorTree::SetVariableValue(std::string_view name, std::string value) {
+  Slot(name, SharedVariableType::String).stringValue = std::move(value);
+}
+void BehaviorTree::SetVariableValue(std::string_view name, const Vector3& value) {
+  Slot(name, SharedVariableType::Vector3).vector3Value = value;
+}
+void BehaviorTree::SetVariableValue(std::string_view name, std::vector<Ref<GameObject>> value) {
+  Slot(name, SharedVariableType::GameObjectList).objectListValue = std::move(value);
+}
+void BehaviorTree::SetVariableValue(std::string_view name, LayerMask value) {
+  Slot(name, SharedVariableType::LayerMask).layerMaskValue = value;
 }
 
 BehaviorTree* BehaviorTree::Find(const GameObject* object, std::string_view name) {
@@ -58,11 +71,176 @@ BehaviorTree* BehaviorTree::Find(const GameObject* object, std::string_view name
   return nullptr;
 }
 
+// --- Tasks ---
+
+void BehaviorTree::ClearTasks() {
+  if (executionStatus_ == TaskStatus::Running) EndExecution(false);
+  tasks_.clear();
+  built_ = false;
+}
+
+// A tree that was running starts the new tasks from the root at the next tick.
+void BehaviorTree::SetAsset(BehaviorTreeAsset* asset) {
+  if (ticking_) {
+    Debug::LogError("Behaviour tree '" + behaviorName + "': its tasks cannot be replaced while it ticks");
+    return;
+  }
+  const bool wasRunning = executionStatus_ == TaskStatus::Running;
+  ClearTasks();
+  asset_ = asset;
+  if (asset) {
+    for (const SharedVariable& v : asset->variables())
+      if (!GetVariable(v.name)) variables_.push_back(v);
+    built_ = asset->Build(*this, tasks_);
+    if (!built_) tasks_.clear();
+  }
+  if (wasRunning) {
+    executionStatus_ = TaskStatus::Running;
+    pendingStart_ = true;
+  }
+}
+
+void BehaviorTree::Adopt(std::unique_ptr<Task> task, behavior::ParentTask* parent) {
+  task->owner_ = this;
+  if (!parent && !tasks_.empty()) parent = dynamic_cast<behavior::ParentTask*>(tasks_.front().get());
+  if (parent) parent->AddChild(task.get());
+  else if (!tasks_.empty())
+    Debug::LogError("Behaviour tree '" + behaviorName + "': the root takes no children; the task is not run");
+  tasks_.push_back(std::move(task));
+}
+
+Task* BehaviorTree::FindTaskWithId(int id) const {
+  for (auto& t : tasks_)
+    if (t->id_ == id) return t.get();
+  return nullptr;
+}
+
+// Binds the settings and references of tasks not awake yet, then wakes them in tree order.
+void BehaviorTree::WakeTasks() {
+  behavior::detail::BindingPass pass;
+  std::vector<Task*> waking;
+  for (auto& t : tasks_)
+    if (!t->awoken_) {
+      pass.Collect(*t);
+      waking.push_back(t.get());
+    }
+  if (waking.empty()) return;
+  for (behavior::SharedBase* s : pass.shared) s->BindTo(this);
+  for (const auto& r : pass.refs) {
+    Task* found = FindTaskWithId(r.id);
+    if (!found || !r.fits(found))
+      Debug::LogError("Behaviour tree '" + behaviorName + "': no task " + std::to_string(r.id) +
+                      (found ? " of the wanted type" : "") + "; the reference stays empty");
+    r.resolve(r.ref, found && r.fits(found) ? found : nullptr);
+  }
+  for (Task* t : waking) {
+    t->awoken_ = true;
+    t->OnAwake();
+  }
+}
+
+// --- Execution ---
+
+void BehaviorTree::EnableBehavior() {
+  if (!enabled()) {
+    set_enabled(true);  // OnEnable may start the execution already
+  }
+  if (paused_) {
+    paused_ = false;
+    for (auto& t : tasks_)
+      if (t->running_) t->OnPause(false);
+    return;
+  }
+  if (executionStatus_ == TaskStatus::Running) return;
+  executionStatus_ = TaskStatus::Running;
+  pendingStart_ = true;
+}
+
+void BehaviorTree::DisableBehavior(bool pause) {
+  if (executionStatus_ != TaskStatus::Running) return;
+  if (ticking_) halted_ = true;
+  if (pause) {
+    if (paused_) return;
+    paused_ = true;
+    for (auto& t : tasks_)
+      if (t->running_) t->OnPause(true);
+    return;
+  }
+  if (ticking_) deferredEnd_ = true;
+  else EndExecution(false);
+}
+
+// Ends the execution: running tasks end (unless the root answered), then every task hears that
+// the behaviour is complete.
+void BehaviorTree::EndExecution(bool byRoot) {
+  if (!byRoot)
+    if (Task* r = root()) Task::Abort(*r);
+  paused_ = false;
+  pendingStart_ = false;
+  for (auto& t : tasks_)
+    if (t->awoken_) t->OnBehaviorComplete();
+  if (!byRoot) executionStatus_ = TaskStatus::Inactive;
+}
+
+void BehaviorTree::Tick() {
+  if (executionStatus_ != TaskStatus::Running || paused_) return;
+  Task* r = root();
+  if (!r) return;
+  if (pendingStart_) {
+    pendingStart_ = false;
+    WakeTasks();
+    for (auto& t : tasks_) t->status_ = TaskStatus::Inactive;
+  }
+  ticking_ = true;
+  const TaskStatus s = Task::Run(*r);
+  ticking_ = false;
+  if (halted_) {
+    halted_ = false;
+    if (deferredEnd_) {
+      deferredEnd_ = false;
+      EndExecution(false);
+      return;
+    }
+    if (s == TaskStatus::Running) return;  // paused
+    paused_ = false;                        // paused as the root answered: the execution is over
+  }
+  if (s == TaskStatus::Running) return;
+  executionStatus_ = s;
+  ++completions_;
+  EndExecution(true);
+  behaviorEnded.Invoke(this, s);
+  if (restartWhenComplete && executionStatus_ == s) {
+    executionStatus_ = TaskStatus::Running;
+    pendingStart_ = true;
+  }
+}
+
 void BehaviorTree::Serialize(Archive& a) {
   a("behaviorName", behaviorName);
   a("variables", variables_);
+  a("startWhenEnabled", startWhenEnabled);
+  a("pauseWhenDisabled", pauseWhenDisabled);
+  a("restartWhenComplete", restartWhenComplete);
+  a("tree", asset_);
 }
 
-void RegisterBehaviorTypes() { TypeRegistry::Register<BehaviorTree>("BehaviorTree"); }
+void BehaviorTree::Awake() {
+  if (asset_ && !built_) SetAsset(asset_.get());
+}
+
+void BehaviorTree::OnEnable() {
+  if (startWhenEnabled || paused_) EnableBehavior();
+}
+
+void BehaviorTree::OnDisable() { DisableBehavior(pauseWhenDisabled); }
+
+void BehaviorTree::Update() { Tick(); }
+
+// Forwarded to the tasks that run now, in tree order.
+void BehaviorTree::OnCollisionEnter(const Collision& collision) {
+  if (executionStatus_ != TaskStatus::Running || paused_) return;
+  for (auto& t : tasks_)
+    if (t->running_) t->OnCollisionEnter(collision);
+}
 
 }  // namespace engine

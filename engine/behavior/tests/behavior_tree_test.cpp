@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/behavior/BehaviorTree.h"
+#include "engine/core/Archive.h"
 #include "engine/core/EngineTypes.h"
+#include "engine/core/LayerMask.h"
 #include "engine/core/GameObject.h"
 #include "engine/testing/TestWorld.h"
 
@@ -64,6 +66,36 @@ TEST_F(BehaviorTreeTest, NameAndVariablesLoadFromAScene) {
   EXPECT_TRUE(tree->GetVariable("Attacking")->GetBool());
   EXPECT_EQ(tree->GetVariable("Target")->GetGameObject(), engine::GameObject::Find("Monster"));
   EXPECT_EQ(world.log().Count(engine::LogType::Error), 0);
+}
+
+TEST_F(BehaviorTreeTest, EveryVariableTypeLoadsFromASceneAndIsWrittenBack) {
+  ASSERT_TRUE(world.UseProjectLayers());
+  world.LoadScene(R"({"objects": [
+    {"id": 1, "name": "Friend", "components": [{"id": 2, "type": "BehaviorTree", "fields": {"behaviorName": "Team",
+      "variables": [{"name": "Speed", "type": 3, "floatValue": 2.5},
+                    {"name": "Call", "type": "String", "stringValue": "Over here"},
+                    {"name": "Spot", "type": "Vector3", "vector3Value": [1, 2, 3]},
+                    {"name": "Crowd", "type": 6, "objectListValue": [{"ref": 3}, {"ref": 1}]},
+                    {"name": "Mask", "type": "LayerMask", "layerMaskValue": ["Enemy", "Wall"]},
+                    {"name": "Odd", "type": "Colour"}]}}]},
+    {"id": 3, "name": "Monster"}]})");
+  BehaviorTree* tree = BehaviorTree::Find(engine::GameObject::Find("Friend"), "Team");
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->GetVariable("Speed")->GetFloat(), 2.5f);
+  EXPECT_EQ(tree->GetVariable("Call")->GetString(), "Over here");
+  EXPECT_EQ(tree->GetVariable("Spot")->GetVector3(), engine::Vector3(1.f, 2.f, 3.f));
+  ASSERT_EQ(tree->GetVariable("Crowd")->GetGameObjectList().size(), 2u);
+  EXPECT_EQ(tree->GetVariable("Crowd")->GetGameObjectList()[0].get(), engine::GameObject::Find("Monster"));
+  EXPECT_EQ(tree->GetVariable("Mask")->GetLayerMask().value, engine::LayerMask::GetMask("Enemy", "Wall"));
+  EXPECT_EQ(tree->GetVariable("Speed")->GetString(), "");  // another type reads empty
+  EXPECT_TRUE(world.log().Contains(engine::LogType::Warning, "unknown type 'Colour'"));
+
+  engine::Json j = engine::Json::object();
+  engine::Archive out(engine::Archive::Mode::Write, j);
+  tree->Serialize(out);
+  const engine::Json& speed = j["variables"][0];
+  EXPECT_EQ(speed.dump(), R"({"name":"Speed","type":3,"floatValue":2.5})");  // only its own type's value
+  EXPECT_EQ(j["variables"][4]["layerMaskValue"], engine::LayerMask::GetMask("Enemy", "Wall"));
 }
 
 }  // namespace
