@@ -163,8 +163,9 @@ void DefaultRun::Step() {
 namespace {
 
 constexpr double kReactionSeconds = 0.5;
-// Seconds after Level 1's start: the player has landed on the exit gate and walked on it.
-constexpr double kPuzzleAfterSeconds = 4.6;
+// Seconds after Level 1's start: the player has landed on the exit gate, walked on it, and the friend
+// who joined there has fought the monster that came after them.
+constexpr double kPuzzleAfterSeconds = 6.5;
 constexpr const char* kMatch3Settings = "match3/Match3SettingsManager.asset";
 
 template <class T>
