@@ -20,8 +20,10 @@
 #include "characters/combat/AttackDefinition.h"
 #include "characters/combat/DamageReceiverHub.h"
 #include "characters/combat/HealthDamageReceiver.h"
+#include "characters/combat/KnockbackBody.h"
 #include "characters/combat/MeleeHitZone.h"
 #include "characters/combat/TargetDetector.h"
+#include "characters/combat/WeaponFireEffects.h"
 #include "characters/npc/DiscoverableId.h"
 #include "characters/npc/NpcFriendCombat.h"
 #include "characters/npc/NpcFriendController.h"
@@ -37,6 +39,9 @@
 #include "characters/player/PlayerMarkObserver.h"
 #include "characters/player/IdLookup.h"
 #include "characters/player/ThrowTrajectory.h"
+#include "characters/team/ManagerRegistration.h"
+#include "characters/team/SingletonComponentLink.h"
+#include "characters/team/TeamRecall.h"
 #include "characters/vitals/CharacterStats.h"
 #include "characters/vitals/LevelledVitals.h"
 #include "engine/core/TypeRegistry.h"
@@ -84,6 +89,13 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<ChasingRangedMonster>("ChasingRangedMonster");
   TypeRegistry::Register<ChasingMeleeMonster>("ChasingMeleeMonster");
   TypeRegistry::Register<NPCBadSpawner>("NPCBadSpawner");
+  RegisterCharacterTaskTypes();
+  // Small combat and team components, and the weapon finale.
+  TypeRegistry::Register<KnockbackBody>("KnockbackBody");
+  TypeRegistry::Register<ManagerRegistration>("ManagerRegistration");
+  TypeRegistry::Register<SingletonComponentLink>("SingletonComponentLink");
+  TypeRegistry::Register<TeamRecall>("TeamRecall");
+  TypeRegistry::Register<WeaponFireEffects>("WeaponFireEffects");
   // Grenades and the mine's lure.
   TypeRegistry::Register<ProjectileAttackDefinition>("ProjectileAttackDefinition");
   TypeRegistry::Register<GrenadeExplosive>("GrenadeExplosive");

@@ -1,6 +1,7 @@
 #include "characters/combat/PlayerCombat.h"
 
 #include "characters/IPlayerController.h"
+#include "characters/ai/MonsterLureZone.h"
 #include "characters/combat/AttackDefinition.h"
 #include "characters/combat/HealthThresholdReaction.h"
 #include "characters/player/IdLookup.h"
@@ -285,8 +286,12 @@ void PlayerCombat::OnTriggerEnter(engine::Collider* other) {
   if (minePlanter_ && other) minePlanter_->TrySelect(other->gameObject());
 }
 
-void PlayerCombat::OnTriggerExit(engine::Collider*) {
-  if (minePlanter_) minePlanter_->Deselect();
+void PlayerCombat::OnTriggerExit(engine::Collider* other) {
+  if (!minePlanter_) return;
+  // Leaving another trigger keeps the corpse the player still stands by.
+  const MonsterLureZone* selected = minePlanter_->host();
+  if (selected && other && other->gameObject() != selected->gameObject()) return;
+  minePlanter_->Deselect();
 }
 
 void PlayerCombat::OnMineStateChanged(int state) {

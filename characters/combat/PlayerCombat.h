@@ -3,9 +3,10 @@
 // new weapon shot spawner over that weapon's model, counting its shots on the slot's own amount; a
 // spent weapon is used up, and the weapon the store puts in its place is equipped. The periodic scan
 // focuses the camera on what the player sees and shoots what is in reach while input is enabled.
-// The throw aim's release throws the grenade of the player's stats and uses one grenade. The mine
+// Thrown attacks go through here too, and the skills and upgrades: every bought upgrade is applied
+// when the level's player starts, each new purchase at once.
+// The throw aim's release throws the grenade of the player's stats and uses one grenade; the mine
 // skill plants in the corpse the player stands by and shows its prompt while a corpse is selected.
-// Every bought upgrade is applied when the level's player starts, each new purchase at once.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -125,7 +126,8 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   // the lure mask of the first target layer, enabled with the lure radius.
   void CreateMinePlanter(float lureRadius);
   MinePlanter* minePlanter() const { return minePlanter_.get(); }
-  // A corpse entering the player's trigger is offered to the planter; leaving deselects.
+  // A corpse entering the player's trigger is offered to the planter; leaving the selected corpse
+  // deselects (another trigger left changes nothing while a corpse is selected).
   void OnTriggerEnter(engine::Collider* other) override;
   void OnTriggerExit(engine::Collider* other) override;
   // 0 and 3 hide the prompt, 1 shows it for the current input device, others change nothing.

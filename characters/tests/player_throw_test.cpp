@@ -1,6 +1,6 @@
 // The player's throw and mine skill through its combat: the aim's release throws the stats' grenade
 // from the aim's origin with the aimed velocity and uses one grenade; the mine prompt follows the
-// planter's states with the current device's symbol; the planting sound; throwing unlocked.
+// planter's states with the current device's symbol; the planting sound; each mine upgrade's planter.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,15 +33,12 @@ class Bag : public doubles::PlayerServiceDouble {
     if (kind == ItemKind::Grenade && grenades > 0) --grenades;
     return std::nullopt;
   }
-  void EnableThrowing() override { throwing = true; }
-  bool CanThrow() override { return throwing && grenades > 0; }
   static Bag& It() {
     static Bag bag;
     return bag;
   }
   static PlayerService* Get() { return &It(); }
   int grenades = 2;
-  bool throwing = false;
   std::vector<ItemKind> used;
 };
 
@@ -52,15 +49,6 @@ class RecordingPrompt : public engine::MonoBehaviour, public IWorldInputPromptLa
   void SetRawText(const std::string& text) override { calls.push_back("SetRawText " + text); }
   void Show() override { calls.push_back("Show"); }
   std::vector<std::string> calls;
-};
-
-class BoolHeard : public IGameEventListener {
- public:
-  void OnEventRaised() override {}
-  void OnEventRaised(float) override {}
-  void OnEventRaised(int) override {}
-  void OnEventRaised(bool v) override { heard.push_back(v); }
-  std::vector<bool> heard;
 };
 
 class PlayerThrowTest : public GrenadeTest {
@@ -95,8 +83,6 @@ class PlayerThrowTest : public GrenadeTest {
     aim->origin = hand->transform();
     aim->landingMarker = world.Spawn("Landing");
     combat = player->AddComponent<PlayerCombat>();
-    combat->throwAvailability = engine::ScriptableObject::CreateInstance<GameEvent>();
-    combat->throwAvailability->RegisterListener(&availability);
     GameObject* label = world.Spawn("Prompt");
     label->SetActive(false);
     prompt = label->AddComponent<RecordingPrompt>();
@@ -120,7 +106,6 @@ class PlayerThrowTest : public GrenadeTest {
   ThrowTrajectory* aim = nullptr;
   PlayerCombat* combat = nullptr;
   RecordingPrompt* prompt = nullptr;
-  BoolHeard availability;
 };
 
 TEST_F(PlayerThrowTest, TheAimsReleaseThrowsTheStatsGrenadeFromTheOriginWithTheAimedVelocityAndUsesOne) {
@@ -162,6 +147,10 @@ TEST_F(PlayerThrowTest, TheMinePromptFollowsThePlantersStatesAndThePlantingSound
   combat->OnTriggerEnter(trigger);
   EXPECT_EQ(prompt->calls, std::vector<std::string>{"SetText 0"});  // no input holder: keyboard and mouse
   EXPECT_TRUE(prompt->gameObject()->activeSelf());
+  GameObject* sensor = world.Spawn("DoorSensor");
+  combat->OnTriggerExit(sensor->AddComponent<engine::BoxCollider>());  // another trigger: still selected
+  EXPECT_TRUE(prompt->gameObject()->activeSelf());
+  ASSERT_NE(combat->minePlanter()->host(), nullptr);
 
   combat->StartPlanting();
   EXPECT_EQ(Plays(SoundId::PlantingMine), 1);
@@ -174,16 +163,25 @@ TEST_F(PlayerThrowTest, TheMinePromptFollowsThePlantersStatesAndThePlantingSound
   EXPECT_FALSE(prompt->gameObject()->activeSelf());
 }
 
-TEST_F(PlayerThrowTest, UnlockingThrowingTellsTheAvailabilityOnlyWhenAGrenadeIsHeld) {
-  UpgradeDefinition throwing;
-  throwing.kind = static_cast<UpgradeKind>(7);
-  Bag::It().grenades = 0;
-  combat->ApplyUpgradeAsync(throwing);
-  EXPECT_TRUE(Bag::It().throwing);
-  EXPECT_TRUE(availability.heard.empty());
-  Bag::It().grenades = 1;
-  combat->ApplyUpgradeAsync(throwing);
-  EXPECT_EQ(availability.heard, std::vector<bool>{true});
+TEST_F(PlayerThrowTest, EachMineUpgradeReplacesThePlanterOverTheStatsGrenade) {
+  UpgradeDefinition mine;
+  mine.kind = UpgradeKind::MinePlanting;
+  mine.value = 8.f;
+  combat->ApplyUpgradeAsync(mine);
+  MinePlanter* first = combat->minePlanter();
+  ASSERT_NE(first, nullptr);
+  EXPECT_FLOAT_EQ(first->lureRadius(), 8.f);
+  mine.value = 14.f;
+  combat->ApplyUpgradeAsync(mine);
+  ASSERT_NE(combat->minePlanter(), nullptr);
+  EXPECT_FLOAT_EQ(combat->minePlanter()->lureRadius(), 14.f);
+  // The new planter reports to the prompt: a corpse selected shows it.
+  GameObject* corpse = world.Spawn("Corpse");
+  corpse->set_layer(engine::LayerMask::NameToLayer("Dead"));
+  corpse->AddComponent<engine::BoxCollider>();
+  corpse->AddComponent<MonsterLureZone>();
+  ASSERT_TRUE(combat->minePlanter()->TrySelect(corpse));
+  EXPECT_TRUE(prompt->gameObject()->activeSelf());
 }
 
 }  // namespace

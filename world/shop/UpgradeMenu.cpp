@@ -1,6 +1,7 @@
 #include "world/shop/UpgradeMenu.h"
 
 #include "core/EnumAttributeLookup.h"
+#include "core/MainThreadDispatcher.h"
 #include "core/Singleton.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Debug.h"
@@ -76,12 +77,24 @@ void UpgradeMenu::Subscribe() {
   pointsHandler_ = xp->AddPointsChanged([self = engine::Ref<UpgradeMenu>(this)](uint32_t points) {
     if (UpgradeMenu* m = self.get()) m->OnPointsChanged(points);
   });
+  // Counter changes may be reported from another thread: only the numbers travel, the menu is
+  // touched on the main thread.
+  countersHandler_ = xp->AddCountersChanged([self = engine::Ref<UpgradeMenu>(this)](const ProgressCounters& c) {
+    const uint32_t level = c.PlayerLevel, points = c.UpgradePoints;
+    MainThreadDispatcher::Enqueue([self, level, points] {
+      if (UpgradeMenu* m = self.get()) m->OnCountersChanged(level, points);
+    });
+  });
 }
 
 void UpgradeMenu::Unsubscribe() {
-  if (pointsHandler_ == 0) return;
-  if (IExperienceService* xp = Experience()) xp->RemovePointsChanged(pointsHandler_);
+  if (pointsHandler_ == 0 && countersHandler_ == 0) return;
+  if (IExperienceService* xp = Experience()) {
+    if (pointsHandler_) xp->RemovePointsChanged(pointsHandler_);
+    if (countersHandler_) xp->RemoveCountersChanged(countersHandler_);
+  }
   pointsHandler_ = 0;
+  countersHandler_ = 0;
 }
 
 void UpgradeMenu::LoadCatalog() {
@@ -166,6 +179,10 @@ UpgradeEntryState UpgradeMenu::ComputeState(const UpgradeOfferEntry& entry, Upgr
 }
 
 void UpgradeMenu::RefreshStates() {
+  if (IExperienceService* xp = Experience()) {
+    statesLevel_ = xp->PlayerLevel();
+    statesPoints_ = xp->UpgradePoints();
+  }
   for (const UpgradeChainView& view : chainViews_) {
     UpgradeEntryState previous = UpgradeEntryState::Owned;
     for (UpgradeOfferEntry* entry : UpgradeDataQueries::Entries(view)) {
@@ -175,7 +192,6 @@ void UpgradeMenu::RefreshStates() {
       previous = state;
     }
   }
-  if (s_refreshed) s_refreshed(*this);
 }
 
 void UpgradeMenu::Refresh() {
@@ -186,10 +202,37 @@ void UpgradeMenu::Refresh() {
   }
   SelectDefault();
   RefreshStates();
+  engine::Debug::Log("shop: " + Summary());
+}
+
+std::string UpgradeMenu::Summary() const {
+  int offers = 0, purchasable = 0, owned = 0, locked = 0, level = 0;
+  for (const UpgradeChainView& view : chainViews_)
+    for (UpgradeOfferEntry* e : UpgradeDataQueries::Entries(view)) {
+      if (!e || e->IsEmpty()) continue;
+      ++offers;
+      switch (e->state()) {
+        case UpgradeEntryState::Purchasable: ++purchasable; break;
+        case UpgradeEntryState::Owned: ++owned; break;
+        case UpgradeEntryState::LevelRequired: ++level; break;
+        default: ++locked; break;
+      }
+    }
+  IExperienceService* xp = Experience();
+  return std::to_string(offers) + " offers: " + std::to_string(purchasable) + " purchasable, " +
+         std::to_string(owned) + " owned, " + std::to_string(locked) + " locked, " + std::to_string(level) +
+         " level required; " + std::to_string(xp ? xp->UpgradePoints() : 0u) + " points";
 }
 
 void UpgradeMenu::OnPointsChanged(uint32_t points) {
   if (engine::TMP_Text* t = pointsText_.get()) t->set_text(std::to_string(points));
+}
+
+void UpgradeMenu::OnCountersChanged(uint32_t level, uint32_t points) {
+  if (!initialised_ || !isActiveAndEnabled()) return;
+  if (level == statesLevel_ && points == statesPoints_) return;
+  OnPointsChanged(points);
+  RefreshStates();
 }
 
 void UpgradeMenu::OnEntrySelected(UpgradeOfferEntry& entry) {

@@ -74,9 +74,15 @@ class UpgradeMenu : public engine::MonoBehaviour {
   UpgradeEntryState ComputeState(const UpgradeOfferEntry& entry, UpgradeEntryState previous) const;
   // Every chain from its first tier: a tier is purchasable only after owned tiers. Free slots are skipped.
   void RefreshStates();
-  // Nothing before the catalog is bound; else the points text, the default selection and the states.
+  // Nothing before the catalog is bound; else the points text, the default selection and the states,
+  // then one log line counting the offers by state.
   void Refresh();
+  // "22 offers: 2 purchasable, 0 owned, 5 locked, 15 level required; 3 points".
+  std::string Summary() const;
   void OnPointsChanged(uint32_t points);
+  // A level-up while the shop is open: points and level changed without a spend. The states and the
+  // points text follow (on the main thread); the selection stays.
+  void OnCountersChanged(uint32_t level, uint32_t points);
   void OnEntrySelected(UpgradeOfferEntry& entry);
   // Press and release of the remembered entry (controller input); nothing without one.
   void PressSelected();
@@ -94,9 +100,6 @@ class UpgradeMenu : public engine::MonoBehaviour {
   UpgradeDetailsPanel* detailsPanel() const { return details_.get(); }
   UpgradeOfferEntry* selectedEntry() const { return selected_.get(); }
 
-  // Raised after each refresh of the states (the transcript's view of the shop).
-  static inline std::function<void(const UpgradeMenu&)> s_refreshed;
-
   std::string catalogPath = std::string(kUpgradeCatalogPath);
   std::string rootName = "Root";
 
@@ -113,6 +116,9 @@ class UpgradeMenu : public engine::MonoBehaviour {
   engine::Ref<UpgradeCatalog> catalog_;
   engine::Ref<UpgradeOfferEntry> selected_;
   int pointsHandler_ = 0;
+  int countersHandler_ = 0;
+  uint32_t statesLevel_ = 0;   // the level and points the states were last computed with
+  uint32_t statesPoints_ = 0;
   bool initialised_ = false;
   bool bound_ = false;
 };

@@ -35,7 +35,10 @@ void UpgradeOfferEntry::Serialize(engine::Archive& a) {
 
 void UpgradeOfferEntry::Awake() {
   selectable_ = gameObject()->GetComponent<engine::Selectable>();
-  if (!Progress()) engine::Debug::LogWarning("UpgradeOfferEntry: no PlayerProgressService yet");
+}
+
+void UpgradeOfferEntry::OnDisable() {
+  if (pressed_) Release();
 }
 
 IExperienceService* UpgradeOfferEntry::Experience() const {
@@ -163,6 +166,7 @@ void UpgradeOfferEntry::Purchase() {
   if (UiSoundCues* cues = ServiceLocator<UiSoundCues>::Get()) cues->PlayPurchase();
   state_ = UpgradeEntryState::Owned;
   records->AddIfAbsent(key_, definition_);
+  engine::Debug::Log("shop: bought " + key_ + " for " + std::to_string(definition_.cost) + " points");
   GameEvents::UpgradePurchased.Raise(definition_);
   purchaseCompleted_.Raise();
 }

@@ -73,8 +73,11 @@ class UpgradeOfferEntry : public engine::MonoBehaviour,
   }
 
   void Serialize(engine::Archive& a) override;
-  // Takes the selectable of its object and the progress service's interfaces.
+  // Takes the selectable of its object. The progress service's points, level and bought upgrades
+  // are asked for at each use: the service outlives scenes and starts after the first ones.
   void Awake() override;
+  // A hold in progress ends as a release: its routine stops with the component, the hold cue must too.
+  void OnDisable() override;
 
   // Binds the node; the visual's sprites go to the highlight and icon images.
   void Init(const UpgradeCatalogNode& node, const UpgradeVisual& visual);

@@ -9,6 +9,7 @@
 #include "core/CoreTypes.h"
 #include "core/GameEvents.h"
 #include "core/LocalizationAccess.h"
+#include "core/MainThreadDispatcher.h"
 #include "core/ServiceLocator.h"
 #include "core/Singleton.h"
 #include "core/UiSoundCues.h"
@@ -226,6 +227,26 @@ TEST_F(UpgradeShopTest, TheCatalogFillsTheViewsFromTheRootInTierOrderAndCutsLong
   EXPECT_TRUE(next.empty());
 }
 
+TEST_F(UpgradeShopTest, AMissingFirstTierEndsTheFillingAndAChainWithoutAViewIsSkipped) {
+  // The push chain's group has no view here: it is skipped with a warning, the health chain binds;
+  // the missing node ends the filling, so the damage chain after it stays unbound.
+  world.WriteAsset("resources/ShopCatalog.asset", R"({"type": "UpgradeCatalog", "fields": {"count": 1,
+    "links": [{"from": "root", "to": "p1"}, {"from": "root", "to": "h1"}, {"from": "root", "to": "gone"},
+              {"from": "root", "to": "d1"}, {"from": "h1", "to": "nowhere"}],
+    "nodes": [{"id": "root", "name": "Root"},
+              {"id": "p1", "name": "Push", "definition": {"kind": 11, "cost": 1, "requiredLevel": 1}},
+              {"id": "h1", "name": "Health I", "definition": {"kind": 4, "cost": 1, "requiredLevel": 1}},
+              {"id": "d1", "name": "Damage I", "definition": {"kind": 2, "cost": 1, "requiredLevel": 1}}]}})");
+  Set(1, 1);
+  Build();
+  EXPECT_EQ(Slot(1, 0)->key(), "h1");
+  EXPECT_TRUE(Slot(1, 1)->IsEmpty()) << "a missing successor ends the chain";
+  EXPECT_TRUE(D1()->IsEmpty());
+  EXPECT_TRUE(world.log().Contains(engine::LogType::Warning, "no chain view shows the chain of 'p1'"));
+  menu->RefreshStates();  // free slots are skipped
+  EXPECT_EQ(Slot(1, 0)->state(), State::Purchasable);
+}
+
 TEST_F(UpgradeShopTest, TheStateTable) {
   struct Row {
     const char* what;
@@ -325,6 +346,22 @@ TEST_F(UpgradeShopTest, AReleaseAt1500MsBuysNothingAndResetsTheFill) {
   EXPECT_EQ(cues.calls, (std::vector<std::string>{"hold on", "hold off"}));
 }
 
+TEST_F(UpgradeShopTest, ClosingTheShopDuringAHoldEndsTheHoldAndItsCue) {
+  Set(5, 1);
+  Build();
+  events->PointerDown(D1()->gameObject());
+  world.Frames(50);
+  menu->gameObject()->SetActive(false);
+  EXPECT_FALSE(D1()->pressed());
+  EXPECT_EQ(cues.calls, (std::vector<std::string>{"hold on", "hold off"}));
+  menu->gameObject()->SetActive(true);
+  world.Frames(100);
+  EXPECT_FALSE(records->Exists("d1"));
+  events->PointerUp();  // the later release only switches the cue off again
+  EXPECT_EQ(cues.calls, (std::vector<std::string>{"hold on", "hold off", "hold off"}));
+  EXPECT_TRUE(bought.empty());
+}
+
 TEST_F(UpgradeShopTest, PressesThatCannotBuy) {
   Set(0, 1);
   Build();
@@ -376,6 +413,21 @@ TEST_F(UpgradeShopTest, ThePointsTextFollowsChanges) {
   EXPECT_EQ(points->text(), "7");
   ASSERT_TRUE(xp->TrySpendPoints(1));
   EXPECT_EQ(points->text(), "6");
+}
+
+TEST_F(UpgradeShopTest, ALevelUpWhileTheShopIsOpenRefreshesItsStatesAndPoints) {
+  Set(0, 0);
+  Build();
+  ASSERT_EQ(D1()->state(), State::LevelRequired);
+  auto* bootstrap = dynamic_cast<AppBootstrap*>(hub);
+  ASSERT_NE(bootstrap, nullptr);
+  bootstrap->controller()->AddExperience(static_cast<int>(ProgressCounters::kFirstThreshold));
+  ASSERT_EQ(xp->PlayerLevel(), 1u);
+  ASSERT_EQ(xp->UpgradePoints(), 1u);
+  MainThreadDispatcher::Drain();
+  EXPECT_EQ(D1()->state(), State::Purchasable);
+  EXPECT_EQ(Slot(1, 0)->state(), State::Purchasable);
+  EXPECT_EQ(points->text(), "1");
 }
 
 TEST_F(UpgradeShopTest, SelectingAnEntryShowsItsDetails) {
