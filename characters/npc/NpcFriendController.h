@@ -128,6 +128,7 @@ class NpcFriendController : public KillableCharacter,
   bool knockbackActive() const { return knockbackActive_; }
   const engine::Vector3& knockbackDirection() const { return knockbackDirection_; }
   bool giftGiven() const { return giftGiven_; }
+  // The object's combat component (null when it has none).
   NpcFriendCombat* combat() const;
   FootstepSurfaceTracker* footsteps() const { return footsteps_.get(); }
 
@@ -181,7 +182,7 @@ class NpcFriendController : public KillableCharacter,
   engine::Ref<NpcFriendSounds> sounds_;
   engine::Ref<DiscoverableId> discoverableId_;
   engine::Ref<TransformListenerRegistry> destinationRegistry_;
-  engine::Ref<NpcFriendCombat> combat_;
+  mutable engine::Ref<NpcFriendCombat> combat_;
   std::unique_ptr<FootstepSurfaceTracker> footsteps_;
   engine::Ref<engine::Transform> followDestination_;
   engine::Ref<engine::Object> loadedAsset_;
