@@ -125,6 +125,11 @@ void NpcFriendController::OnCollisionEnter(const engine::Collision& collision) {
   if (sentToStart_ && other->CompareTag(startTag)) gameObject()->SetActive(false);
 }
 
+void NpcFriendController::SetFollowing(bool value) {
+  if (value && !isFollowing_) engine::Debug::Log("friend: " + name() + " follows the player");
+  isFollowing_ = value;
+}
+
 void NpcFriendController::SetInvulnerable(bool value) {
   if (LevelledVitals* v = vitals.get()) v->SetInvulnerable(value);
 }

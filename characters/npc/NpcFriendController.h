@@ -84,7 +84,8 @@ class NpcFriendController : public KillableCharacter,
   void StartEvading() override { isEvading_ = true; }
   void StopEvading() override { isEvading_ = false; }
   bool IsEvading() const override { return isEvading_; }
-  void SetFollowing(bool value) override { isFollowing_ = value; }
+  // Said once per start of following.
+  void SetFollowing(bool value) override;
   void SetAttacking(bool value) override { isAttacking_ = value; }
   bool IsFollowing() const override { return isFollowing_; }
   bool IsAttacking() const override { return isAttacking_; }
