@@ -32,6 +32,8 @@
 #include "match3/Match3Screen.h"
 #include "match3/Match3SettingsManager.h"
 #include "ui/ConsentDialog.h"
+#include "ui/LevelCompleteScreen.h"
+#include "ui/PauseTabsScreen.h"
 #include "ui/UiPanelManager.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/EventSystem.h"
@@ -268,6 +270,7 @@ void DefaultRun::ActInLevel() {
     }
     return;
   }
+  if (VisitShop(panels)) return;
   auto* screen = dynamic_cast<game::Match3Screen*>(panels->GetOpenPanel(game::UiPanelIds::Match3Screen));
   if (!screen || !screen->isShown() || screen->closing()) return;
   switch (screen->state()) {
@@ -301,6 +304,26 @@ void DefaultRun::ActInLevel() {
     default:
       return;
   }
+}
+
+// Once the level is complete, the player looks into the upgrade shop and closes it again.
+bool DefaultRun::VisitShop(game::UiPanelService* panels) {
+  if (auto* shop = dynamic_cast<game::CloseButtonScreen*>(panels->GetOpenPanel(game::UiPanelIds::ButtonPanel));
+      shop && shop->IsVisible() && shop->showDone()) {
+    if (Seen("shop") && lastDone_ != "close the shop")
+      Press(shop->button() ? shop->button()->gameObject() : nullptr, "close the shop");
+    return true;
+  }
+  if (shopVisited_) return false;
+  auto* complete = dynamic_cast<game::LevelCompleteScreen*>(panels->GetOpenPanel(game::UiPanelIds::LevelComplete));
+  if (!complete || !complete->IsVisible() || !complete->showDone()) return false;
+  engine::Button* next = complete->nextButton();
+  if (!next || !next->gameObject()->activeInHierarchy() || !Seen("level complete")) return false;
+  engine::GameObject* upgrades = ButtonNamed(complete, "Upgrades");
+  if (!upgrades) return false;
+  shopVisited_ = true;
+  Press(upgrades, "Upgrades");
+  return true;
 }
 
 bool DefaultRun::StartLevel() {

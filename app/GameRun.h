@@ -11,6 +11,7 @@
 
 namespace game {
 class SceneLoader;
+class UiPanelService;
 }
 
 namespace app {
@@ -73,6 +74,7 @@ class DefaultRun {
   void ActOnScreen();
   // True once the thing named `what` has been in view for the player's reaction time.
   bool Seen(const char* what);
+  bool VisitShop(game::UiPanelService* panels);
   void Press(engine::GameObject* control, const std::string& says);
   // In Level 1: the message box's puzzle, opened where the road waits for it and played as a player does.
   void ActInLevel();
@@ -88,6 +90,7 @@ class DefaultRun {
   std::string lastDone_;
   double levelStart_ = 0.0;
   bool puzzleOpened_ = false;
+  bool shopVisited_ = false;
   game::SceneLoader* loader_ = nullptr;
   game::HubSubscription readyWatch_;
   int levelWatch_ = 0;

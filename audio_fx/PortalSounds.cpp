@@ -11,23 +11,23 @@ void PortalSounds::Start() {
 }
 
 void PortalSounds::Activate() {
-  Portal* target = portal.get();
+  IWeaponFireEffects* target = weapon.get();
   if (!target) {
     engine::Debug::LogError("PortalSounds on '" + gameObject()->name() +
-                            "': no portal is referenced (null reference); the portal stays silent");
+                            "': no weapon finale is referenced (null reference); the portal stays silent");
     return;
   }
-  // The handler stays for the portal's lifetime; it does nothing once this set is gone.
-  target->StageChanged.Add([self = engine::Ref<PortalSounds>(this)](int stage) {
-    if (PortalSounds* sounds = self.get()) sounds->OnPortalStage(stage);
+  // The handler stays for the finale's lifetime; it does nothing once this set is gone.
+  target->AddFiredHandler([self = engine::Ref<PortalSounds>(this)](int shot) {
+    if (PortalSounds* sounds = self.get()) sounds->OnShotFired(shot);
   });
   Play(SoundId::PortalActive, activeOptions_);
 }
 
-void PortalSounds::OnPortalStage(int stage) {
-  if (stage == 0) {
+void PortalSounds::OnShotFired(int shot) {
+  if (shot == 0) {
     Play(SoundId::PortalDestroying, destroyingOptions_);
-  } else if (stage == 1) {
+  } else if (shot == 1) {
     Play(SoundId::PortalDestroyed, destroyedOptions_);
     Stop(SoundId::PortalActive, true);
   }
@@ -35,7 +35,7 @@ void PortalSounds::OnPortalStage(int stage) {
 
 void PortalSounds::Serialize(engine::Archive& a) {
   SoundPlayer::Serialize(a);
-  a("portal", portal);
+  a("weapon", weapon);
 }
 
 }  // namespace game

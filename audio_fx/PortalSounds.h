@@ -1,9 +1,10 @@
 #pragma once
-// The portal's sounds: its active loop from the start, then the two stages of its destruction.
+// The portal's sounds: its active loop from the start, then, following the weapon finale's shots,
+// the destroying sound at every shot and the destroyed sound at the last.
 #include "audio_fx/SoundPlayer.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
-#include "world/objects/Portal.h"
+#include "characters/combat/IWeaponFireEffects.h"
 
 namespace game {
 
@@ -11,17 +12,17 @@ class PortalSounds : public SoundPlayer {
  public:
   // The player's start, then Activate.
   void Start() override;
-  // Joins the referenced portal's stage callback (for good) and fades the active loop in.
+  // Joins the referenced finale's shot callback and fades the active loop in.
   void Activate();
   // 0: the destroying sound; 1: the destroyed sound and the active loop fades out; others: nothing.
-  void OnPortalStage(int stage);
+  void OnShotFired(int shot);
 
-  // "portal": the portal.
+  // "weapon": the finale whose shots it follows.
   void Serialize(engine::Archive& a) override;
 
-  static void Reflect(engine::TypeBuilder<PortalSounds>& t) { t.Method("OnPortalStage", &PortalSounds::OnPortalStage); }
+  static void Reflect(engine::TypeBuilder<PortalSounds>& t) { t.Method("OnShotFired", &PortalSounds::OnShotFired); }
 
-  engine::Ref<Portal> portal;
+  engine::Ref<IWeaponFireEffects> weapon;
 
  private:
   SoundPlayOptions activeOptions_{.Loop = true, .DontCheckIfPlaying = true, .SwitchOff3D = true, .Fade = true};

@@ -19,8 +19,10 @@
 #include "characters/combat/AttackDefinition.h"
 #include "characters/combat/DamageReceiverHub.h"
 #include "characters/combat/HealthDamageReceiver.h"
+#include "characters/combat/KnockbackBody.h"
 #include "characters/combat/MeleeHitZone.h"
 #include "characters/combat/TargetDetector.h"
+#include "characters/combat/WeaponFireEffects.h"
 #include "characters/npc/DiscoverableId.h"
 #include "characters/npc/NpcFriendCombat.h"
 #include "characters/npc/NpcFriendController.h"
@@ -31,8 +33,12 @@
 #include "characters/player/CharacterAnimatorBase.h"
 #include "characters/player/CompanionCharacterAnimator.h"
 #include "characters/player/HeroCharacterAnimator.h"
+#include "characters/player/PlayerMarkObserver.h"
 #include "characters/player/IdLookup.h"
 #include "characters/player/ThrowTrajectory.h"
+#include "characters/team/ManagerRegistration.h"
+#include "characters/team/SingletonComponentLink.h"
+#include "characters/team/TeamRecall.h"
 #include "characters/vitals/CharacterStats.h"
 #include "characters/vitals/LevelledVitals.h"
 #include "engine/core/TypeRegistry.h"
@@ -59,6 +65,7 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<ThrowTrajectory>("ThrowTrajectory");
   TypeRegistry::Register<CharacterAnimatorBase>("CharacterAnimatorBase");
   TypeRegistry::Register<HeroCharacterAnimator>("HeroCharacterAnimator");
+  TypeRegistry::Register<PlayerMarkObserver>("PlayerMarkObserver");
   TypeRegistry::Register<CompanionCharacterAnimator>("CompanionCharacterAnimator");
   // Companions.
   TypeRegistry::Register<NpcFriendController>("NpcFriendController");
@@ -80,6 +87,12 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<ChasingMeleeMonster>("ChasingMeleeMonster");
   TypeRegistry::Register<NPCBadSpawner>("NPCBadSpawner");
   RegisterCharacterTaskTypes();
+  // Small combat and team components, and the weapon finale.
+  TypeRegistry::Register<KnockbackBody>("KnockbackBody");
+  TypeRegistry::Register<ManagerRegistration>("ManagerRegistration");
+  TypeRegistry::Register<SingletonComponentLink>("SingletonComponentLink");
+  TypeRegistry::Register<TeamRecall>("TeamRecall");
+  TypeRegistry::Register<WeaponFireEffects>("WeaponFireEffects");
 }
 
 }  // namespace game

@@ -11,6 +11,8 @@
 
 namespace game {
 
+class IMarkable;
+class IPayloadMarkable;
 class IPlayerCombat;
 class LevelledVitals;
 
@@ -41,6 +43,9 @@ class IPlayerController {
   virtual engine::Task<std::vector<engine::Ref<INpcFriend>>> GetTeamMemberComponentsAsync() = 0;
   // The vitals of the player, then of each member with vitals.
   virtual engine::Task<std::vector<engine::Ref<LevelledVitals>>> GetTeamVitalsAsync() = 0;
+  // The members' candidates of the two team pickers, in team order (members without one left out).
+  virtual engine::Task<std::vector<engine::Ref<IMarkable>>> GetTeamMarkablesAsync() = 0;
+  virtual engine::Task<std::vector<engine::Ref<IPayloadMarkable>>> GetTeamPayloadMarkablesAsync() = 0;
 
   // Whether the player's input is bound and enabled (targets are attacked only then).
   virtual bool IsInputEnabled() const { return true; }

@@ -9,6 +9,7 @@
 #include "characters/combat/PlayerCombat.h"
 #include "characters/player/CharacterAnimatorBase.h"
 #include "characters/player/HeroCharacterAnimator.h"
+#include "characters/projectiles/IMarkable.h"
 #include "characters/vitals/LevelledVitals.h"
 #include "core/CharacterRegistry.h"
 #include "core/GameEvents.h"
@@ -359,6 +360,8 @@ void PlayerController::OnLevelUp() { engine::Forget(LevelUpAsync(destroyCancella
 
 engine::Task<> PlayerController::LevelUpAsync(engine::CancellationToken token) {
   if (LevelledVitals* v = vitals.get()) v->InitWithLevelInfo();
+  // The re-scaling starts from the base stats: the bought health and damage upgrades go on again.
+  if (auto* weapons = dynamic_cast<PlayerCombat*>(combat_)) weapons->ReapplyVitalsUpgrades();
   std::vector<engine::Ref<ICombatant>> team = co_await GetTeamAsync(false);
   if (token.IsCancellationRequested()) co_return;
   for (const engine::Ref<ICombatant>& member : team)
@@ -366,14 +369,36 @@ engine::Task<> PlayerController::LevelUpAsync(engine::CancellationToken token) {
       if (LevelledVitals* v = c->Vitals()) v->InitWithLevelInfo();
 }
 
-ICombatant* PlayerController::CombatantOf(INpcFriend* member) {
+ICombatant* PlayerController::CombatantOf(INpcFriend* member) { return MemberComponent<ICombatant>(member); }
+
+template <class T>
+T* PlayerController::MemberComponent(INpcFriend* member) {
   if (!member) return nullptr;
-  if (auto* c = dynamic_cast<ICombatant*>(member)) return c;
+  if (auto* c = dynamic_cast<T*>(member)) return c;
   auto* component = dynamic_cast<engine::Component*>(member);
   if (!component) return nullptr;
   for (engine::Component* other : component->GetComponents<engine::Component>())
-    if (auto* c = dynamic_cast<ICombatant*>(other)) return c;
+    if (auto* c = dynamic_cast<T*>(other)) return c;
   return nullptr;
+}
+
+template <class T>
+engine::Task<std::vector<engine::Ref<T>>> PlayerController::GetTeamComponentsAsync() {
+  std::vector<engine::Ref<INpcFriend>> members = co_await GetTeamMemberComponentsAsync();
+  std::vector<engine::Ref<T>> out;
+  for (const engine::Ref<INpcFriend>& m : members)
+    if (T* c = MemberComponent<T>(m.get())) out.emplace_back(c);
+  co_return out;
+}
+
+engine::Task<std::vector<engine::Ref<IMarkable>>> PlayerController::GetTeamMarkablesAsync() {
+  std::vector<engine::Ref<IMarkable>> out = co_await GetTeamComponentsAsync<IMarkable>();
+  co_return out;
+}
+
+engine::Task<std::vector<engine::Ref<IPayloadMarkable>>> PlayerController::GetTeamPayloadMarkablesAsync() {
+  std::vector<engine::Ref<IPayloadMarkable>> out = co_await GetTeamComponentsAsync<IPayloadMarkable>();
+  co_return out;
 }
 
 engine::Task<std::vector<engine::Ref<INpcFriend>>> PlayerController::GetTeamMemberComponentsAsync() {

@@ -98,8 +98,10 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   engine::Task<std::vector<engine::Ref<ICombatant>>> GetTeamMembersAsync() override;
   engine::Task<std::vector<engine::Ref<INpcFriend>>> GetTeamMemberComponentsAsync() override;
   engine::Task<std::vector<engine::Ref<LevelledVitals>>> GetTeamVitalsAsync() override;
-  // The player level rose: the player's and then every member's stats follow it. Runs on its own
-  // and stops with the player.
+  engine::Task<std::vector<engine::Ref<IMarkable>>> GetTeamMarkablesAsync() override;
+  engine::Task<std::vector<engine::Ref<IPayloadMarkable>>> GetTeamPayloadMarkablesAsync() override;
+  // The player level rose: the player's and then every member's stats follow it (the player's
+  // bought health and damage upgrades again on top). Runs on its own and stops with the player.
   void OnLevelUp();
   // A camera focus ended (false): the player-health cue plays. A focus set does nothing.
   void OnCameraFocusChanged(bool focused);
@@ -179,6 +181,11 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   void LeaveInventory();
   engine::Task<> LevelUpAsync(engine::CancellationToken token);
   static ICombatant* CombatantOf(INpcFriend* member);
+  // The member's component of type T: the friend component itself, or another of its object.
+  template <class T>
+  static T* MemberComponent(INpcFriend* member);
+  template <class T>
+  engine::Task<std::vector<engine::Ref<T>>> GetTeamComponentsAsync();
 
   static inline engine::Ref<PlayerController> instance_;
   static inline std::string blockingNames_[2] = {"Wall", "Obstacle"};

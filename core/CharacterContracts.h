@@ -29,6 +29,9 @@ class INpcFriend {
   virtual bool IsDefeated() const = 0;
   // Set while the friend is in the player's team.
   virtual bool IsInTeam() const = 0;
+  // Sends the friend walking back to its start, where it deactivates itself. Friends that never
+  // leave their place ignore it.
+  virtual void SendToStart() {}
 };
 
 // The patrol route of a spawned monster.

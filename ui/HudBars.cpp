@@ -1,6 +1,12 @@
 #include "ui/HudBars.h"
 
+#include <optional>
+
+#include "characters/PlayerInstance.h"
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
+#include "core/SceneComponentCache.h"
+#include "engine/core/Debug.h"
 #include "core/LocalizationAccess.h"
 #include "core/LocalizationService.h"
 #include "core/MainThreadDispatcher.h"
@@ -179,6 +185,75 @@ void WorldAnchoredLabel::Serialize(engine::Archive& a) {
   MonoBehaviour::Serialize(a);
   a("offset", offset);
   a("moved", moved_);
+}
+
+}  // namespace game
+
+namespace game {
+
+void HudTeamBinder::Start() {
+  auto* player = dynamic_cast<IHudEntity*>(PlayerInstance::Component());
+  if (!player) {
+    engine::Debug::LogWarning("hud: no player to bind the bars to");
+  } else {
+    for (const engine::Ref<EntityBarBase>& bar : playerBars)
+      if (EntityBarBase* b = bar.get()) b->Bind(player);
+    if (LevelledVitals* vitals = player->Vitals()) {
+      vitals_ = vitals;
+      shownHealth_ = vitals->CurrentHealth();
+      healthHandler_ = vitals->AddHealthChanged([this](float health) { LogHealth(health); });
+      engine::Debug::Log("hud: health bar " + std::to_string(static_cast<int>(shownHealth_)) + " / " +
+                         std::to_string(static_cast<int>(vitals->MaxHealth())));
+    }
+  }
+  GameEvents::TeamSizeChanged.Remove<&HudTeamBinder::OnTeamSizeChanged>(this);
+  GameEvents::TeamSizeChanged.Add<&HudTeamBinder::OnTeamSizeChanged>(this);
+  RefreshTeam();
+}
+
+void HudTeamBinder::LogHealth(float health) {
+  LevelledVitals* vitals = vitals_.get();
+  if (!vitals || health == shownHealth_) return;
+  shownHealth_ = health;
+  engine::Debug::Log("hud: health bar " + std::to_string(static_cast<int>(health)) + " / " +
+                     std::to_string(static_cast<int>(vitals->MaxHealth())));
+}
+
+void HudTeamBinder::Detach() {
+  if (LevelledVitals* v = vitals_.get()) v->HealthChanged.Remove(healthHandler_);
+  vitals_ = nullptr;
+  healthHandler_ = 0;
+}
+
+void HudTeamBinder::OnDestroy() {
+  GameEvents::TeamSizeChanged.Remove<&HudTeamBinder::OnTeamSizeChanged>(this);
+  Detach();
+}
+
+void HudTeamBinder::RefreshTeam() { engine::Forget(RefreshTeamAsync()); }
+
+engine::Task<> HudTeamBinder::RefreshTeamAsync() {
+  const engine::CancellationToken token = destroyCancellationToken();
+  GameManager* manager = GameManager::Instance();
+  SceneComponentCache* cache = manager ? manager->componentCache() : nullptr;
+  if (!cache) co_return;
+  std::optional<FriendList> team = co_await cache->GetTeamFriendsAsync();
+  token.ThrowIfCancellationRequested();
+  size_t next = 0;
+  if (team)
+    for (const engine::Ref<INpcFriend>& member : *team) {
+      auto* entity = dynamic_cast<IHudEntity*>(member.get());
+      if (!entity || next >= friendCards.size()) continue;
+      if (EntityInfoCard* card = friendCards[next++].get()) card->Bind(entity);
+    }
+  for (; next < friendCards.size(); ++next)
+    if (EntityInfoCard* card = friendCards[next].get()) card->Clear();
+}
+
+void HudTeamBinder::Serialize(engine::Archive& a) {
+  MonoBehaviour::Serialize(a);
+  a("playerBars", playerBars);
+  a("friendCards", friendCards);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // object. Values may arrive on any thread; engine objects change only in posted main-thread actions.
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "characters/vitals/LevelledVitals.h"
 #include "engine/animation/Animation.h"
@@ -114,6 +115,32 @@ class EntityInfoCard : public EntityBarBase {
   std::string nameKey_;
   int languageHandler_ = 0;
   int nameRequest_ = 0;
+};
+
+// Binds the HUD's bars to the level's characters: the player's bars and card at start, and the friends'
+// cards to the team's members in team order whenever the team changes (a card left without a member
+// is cleared). Logs the player's health as its bars show it.
+class HudTeamBinder : public engine::MonoBehaviour {
+ public:
+  void Start() override;
+  void OnDestroy() override;
+  // Any time: binds the friends' cards to the current team.
+  void RefreshTeam();
+
+  void Serialize(engine::Archive& a) override;
+
+  std::vector<engine::Ref<EntityBarBase>> playerBars;
+  std::vector<engine::Ref<EntityInfoCard>> friendCards;
+
+ private:
+  void OnTeamSizeChanged(int) { RefreshTeam(); }
+  engine::Task<> RefreshTeamAsync();
+  void Detach();
+  void LogHealth(float health);
+
+  engine::Ref<LevelledVitals> vitals_;
+  int healthHandler_ = 0;
+  float shownHealth_ = 0.f;
 };
 
 // Keeps a screen element on the screen point `offset` above its parent object.

@@ -12,6 +12,7 @@
 #include "core/ServiceLocator.h"
 #include "core/Singleton.h"
 #include "engine/core/Archive.h"
+#include "engine/core/EnumInfo.h"
 #include "engine/core/StringFormat.h"
 #include "persistence/AppBootstrap.h"
 #include "persistence/IProgressService.h"
@@ -179,6 +180,8 @@ void InventorySlotWidget::OnBagChanged() {
 }
 
 void InventorySlotWidget::OnBagItemChanged(int operation, int kind) {
+  engine::Debug::Log("hud: " + std::string(engine::EnumName(static_cast<ItemKind>(kind))) +
+                     (operation != 0 ? " goes into the bag" : " leaves the bag"));
   if (kind == static_cast<int>(ItemKind::Key)) RefreshPips();
   if (!list_) return;
   if (operation != 0)

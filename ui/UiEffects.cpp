@@ -6,6 +6,7 @@
 #include "core/ServiceLocator.h"
 #include "core/Singleton.h"
 #include "engine/core/Archive.h"
+#include "engine/core/Debug.h"
 #include "engine/core/StringFormat.h"
 #include "engine/core/Time.h"
 #include "persistence/AppBootstrap.h"
@@ -13,6 +14,8 @@
 #include "persistence/PlayerProgressService.h"
 #include "persistence/SettingsService.h"
 #include "ui/IHudEntity.h"
+#include "ui/UiPanelIds.h"
+#include "ui/UiPanelManager.h"
 
 namespace game {
 namespace {
@@ -72,6 +75,43 @@ void CanvasGroupSequenceFader::Detach() {
 void CanvasGroupSequenceFader::OnDestroy() {
   Detach();
   UiPanel::OnDestroy();
+}
+
+void LowHealthOverlayOpener::Start() {
+  if (!vitals_)
+    if (auto* player = dynamic_cast<IHudEntity*>(PlayerInstance::Component()))
+      set_vitals(player->Vitals(), PlayerInstance::Component());
+}
+
+void LowHealthOverlayOpener::set_vitals(LevelledVitals* vitals, engine::Component* owner) {
+  Detach();
+  if (!vitals || !owner) return;
+  vitals_ = vitals;
+  vitalsOwner_ = owner;
+  lastHealth_ = vitals->CurrentHealth();
+  healthHandler_ = vitals->AddHealthChanged([this](float v) { OnHealthChanged(v); });
+}
+
+void LowHealthOverlayOpener::Detach() {
+  if (vitals_ && vitalsOwner_ && healthHandler_ != 0) vitals_->HealthChanged.Remove(healthHandler_);
+  healthHandler_ = 0;
+  vitals_ = nullptr;
+  vitalsOwner_ = nullptr;
+}
+
+void LowHealthOverlayOpener::OnDestroy() { Detach(); }
+
+void LowHealthOverlayOpener::OnHealthChanged(float health) {
+  const bool loss = health < lastHealth_;
+  lastHealth_ = health;
+  if (!loss || !isActiveAndEnabled()) return;
+  UiPanelService* panels = UiPanelManager::Instance();
+  if (!panels) {
+    engine::Debug::LogError("LowHealthOverlayOpener: there is no panel manager (null reference)");
+    return;
+  }
+  if (panels->GetOpenPanel(UiPanelIds::LowHealthOverlay)) return;
+  panels->Open(UiPanelIds::LowHealthOverlay, {}, {});
 }
 
 void CanvasGroupSequenceFader::OnShown() {
@@ -272,6 +312,7 @@ void ProgressRatioView::Show(const ProgressCounters& counters) {
     if (engine::TMP_Text* t = view->valueText_.get()) t->set_text(engine::StringFormat(kPairFormat, experience, next));
     if (engine::Slider* s = view->slider_.get())
       s->set_value(next == 0 ? 0.0f : static_cast<float>(experience) / static_cast<float>(next));
+    engine::Debug::Log("hud: experience bar " + std::to_string(experience) + " / " + std::to_string(next));
   });
 }
 
@@ -312,6 +353,47 @@ void NumberBadge::Serialize(engine::Archive& a) {
   MonoBehaviour::Serialize(a);
   a("text", text_);
   a("second", second_);
+}
+
+engine::Task<> CounterTextDisplay::WaitForEntryAsync() {
+  const engine::CancellationToken token = destroyCancellationToken();
+  while (!entry_) co_await engine::Delay(std::chrono::milliseconds(kPollMilliseconds), token);
+  listened_ = entry_;
+  handler_ = entry_->AddStateApplied([self = engine::Ref<CounterTextDisplay>(this)] {
+    if (CounterTextDisplay* d = self.get()) d->Refresh();
+  });
+}
+
+void CounterTextDisplay::OnDestroy() {
+  if (UpgradeOfferEntry* e = listened_.get(); e && handler_) e->RemoveStateApplied(handler_);
+  handler_ = 0;
+}
+
+void CounterTextDisplay::Serialize(engine::Archive& a) {
+  MonoBehaviour::Serialize(a);
+  a("entry", entry_);
+  a("badge", badge_);
+}
+
+void CounterTextDisplay::SetNumber(int n) {
+  if (NumberBadge* b = badge_.get()) b->SetNumber(n);
+}
+
+void CounterTextDisplay::Refresh() {
+  UpgradeOfferEntry* e = entry_.get();
+  NumberBadge* b = badge_.get();
+  if (!e || !b || e->state() == UpgradeEntryState::LevelRequired) return;
+  for (engine::Graphic* g : {static_cast<engine::Graphic*>(b->text()), b->secondGraphic()}) {
+    if (!g) continue;
+    engine::Color c = g->color();
+    c.a = 0.f;
+    g->set_color(c);
+  }
+}
+
+bool CounterTextDisplay::HasNoRequirement() const {
+  const UpgradeOfferEntry* e = entry_.get();
+  return !e || e->IsEmpty() || e->definition().requiredLevel == 0;
 }
 
 }  // namespace game

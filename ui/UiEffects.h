@@ -2,7 +2,7 @@
 // Small pieces the HUD and the menus are built from: the low-health overlay that lights one to five
 // pieces by the player's health and fades itself in and out, the toggle bound to the settings' on/off
 // option, images loaded by asset reference, the experience bar, a holder visible while one of its
-// two children is, and a number label.
+// two children is, a number label and the required-level badge of an upgrade offer.
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@
 #include "persistence/ProgressCounters.h"
 #include "ui/UiPanel.h"
 #include "ui/UiToggleButton.h"
+#include "world/shop/UpgradeOfferEntry.h"
 
 namespace game {
 
@@ -71,6 +72,25 @@ class CanvasGroupSequenceFader : public UiPanel {
   LevelledVitals* vitals_ = nullptr;
   engine::Ref<engine::Component> vitalsOwner_;
   int healthHandler_ = 0;
+};
+
+// Opens the low-health overlay at every health loss of the player while it is not open: a hit at
+// high health flashes one piece, lower health lights more. An open overlay follows the health itself.
+class LowHealthOverlayOpener : public engine::MonoBehaviour {
+ public:
+  // The player's vitals, found at start when not set.
+  void Start() override;
+  void OnDestroy() override;
+  void set_vitals(LevelledVitals* vitals, engine::Component* owner);
+  void OnHealthChanged(float health);
+
+ private:
+  void Detach();
+
+  LevelledVitals* vitals_ = nullptr;
+  engine::Ref<engine::Component> vitalsOwner_;
+  int healthHandler_ = 0;
+  float lastHealth_ = 0.f;
 };
 
 // Non-interactive until the stored on/off option arrives; toggling stores it.
@@ -189,6 +209,38 @@ class NumberBadge : public engine::MonoBehaviour {
  private:
   engine::Ref<engine::TMP_Text> text_;
   engine::Ref<engine::Graphic> second_;
+};
+
+// The required-level badge of an upgrade offer: hidden for good once the offer shows any state but
+// level required. The offer may be set after start; it is looked for every 100 ms until then.
+class CounterTextDisplay : public engine::MonoBehaviour {
+ public:
+  static constexpr int kPollMilliseconds = 100;
+
+  void Start() override { engine::Forget(WaitForEntryAsync()); }
+  void OnDestroy() override;
+  void Serialize(engine::Archive& a) override;
+
+  // The badge's text: n in decimal digits; nothing without a badge.
+  void SetNumber(int n);
+  // States 1, 2 and 4 fade the badge's text and second graphic out (colour kept); state 3 changes nothing.
+  void Refresh();
+  // No offer bound (or none set), or an offer without a required level.
+  bool HasNoRequirement() const;
+
+  UpgradeOfferEntry* entry() const { return entry_.get(); }
+  void set_entry(UpgradeOfferEntry* e) { entry_ = e; }
+  NumberBadge* badge() const { return badge_.get(); }
+  void set_badge(NumberBadge* b) { badge_ = b; }
+  bool listening() const { return handler_ != 0; }
+
+ private:
+  engine::Task<> WaitForEntryAsync();
+
+  engine::Ref<UpgradeOfferEntry> entry_;
+  engine::Ref<NumberBadge> badge_;
+  engine::Ref<UpgradeOfferEntry> listened_;
+  int handler_ = 0;
 };
 
 }  // namespace game

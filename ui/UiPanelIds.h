@@ -26,6 +26,7 @@ struct UiPanelIds {
   static constexpr int Ending = 22;            // after the final firing sequence
   static constexpr int VideoCutscene = 23;     // payload: CallbackPayload
   static constexpr int DialogScreen = 24;      // opens itself at the start of a level with a conversation
+  static constexpr int LowHealthOverlay = 25;  // opened by the HUD at every health loss of the player
 };
 
 // The consent question's payload: called once with the answer (true for yes).

@@ -86,12 +86,14 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<ItemContainerView>("ItemContainerView");
     engine::TypeRegistry::Register<IdSwitchedPanelSet>("IdSwitchedPanelSet");
     engine::TypeRegistry::Register<CanvasGroupSequenceFader>("CanvasGroupSequenceFader");
+    engine::TypeRegistry::Register<LowHealthOverlayOpener>("LowHealthOverlayOpener");
     engine::TypeRegistry::Register<DelayedUiActivator>("DelayedUiActivator");
     engine::TypeRegistry::Register<AddressableSpriteView>("AddressableSpriteView");
     engine::TypeRegistry::Register<AddressableSpriteButton>("AddressableSpriteButton");
     engine::TypeRegistry::Register<ProgressRatioView>("ProgressRatioView");
     engine::TypeRegistry::Register<ActiveStateRelay>("ActiveStateRelay");
     engine::TypeRegistry::Register<NumberBadge>("NumberBadge");
+    engine::TypeRegistry::Register<CounterTextDisplay>("CounterTextDisplay");
     engine::TypeRegistry::Register<ValueBarFill>("ValueBarFill");
     engine::TypeRegistry::Register<ItemSlotIcon>("ItemSlotIcon");
     engine::TypeRegistry::Register<InventorySlotList>("InventorySlotList");
@@ -99,6 +101,7 @@ void RegisterUiTypes() {
     engine::TypeRegistry::Register<InventoryPanel>("InventoryPanel");
     engine::TypeRegistry::Register<EntityBarBase>("EntityBarBase");
     engine::TypeRegistry::Register<EntityInfoCard>("EntityInfoCard");
+    engine::TypeRegistry::Register<HudTeamBinder>("HudTeamBinder");
     engine::TypeRegistry::Register<WorldAnchoredLabel>("WorldAnchoredLabel");
     engine::TypeRegistry::Register<UiPanelManager>("UiPanelManager");
     engine::TypeRegistry::Register<UiPanelBootstrap>("UiPanelBootstrap");

@@ -24,6 +24,10 @@
 #include "world/objects/BreakableWall.h"
 #include "world/objects/CollapsingPillar.h"
 #include "world/objects/ShovelDigSpot.h"
+#include "world/shop/UpgradeDetailsPanel.h"
+#include "world/shop/UpgradeLevelLabel.h"
+#include "world/shop/UpgradeMenu.h"
+#include "world/shop/UpgradeOfferEntry.h"
 #include "world/triggers/DeathEventReporter.h"
 #include "world/triggers/ItemCollectedTrigger.h"
 #include "world/triggers/LevelExitTrigger.h"
@@ -58,6 +62,10 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<QuestCounterSignal>("QuestCounterSignal");
   TypeRegistry::Register<TutorialTrigger>("TutorialTrigger");
   TypeRegistry::Register<DialogEndRemover>("DialogEndRemover");
+  TypeRegistry::Register<UpgradeOfferEntry>("UpgradeOfferEntry");
+  TypeRegistry::Register<UpgradeMenu>("UpgradeMenu");
+  TypeRegistry::Register<UpgradeDetailsPanel>("UpgradeDetailsPanel");
+  TypeRegistry::Register<UpgradeLevelLabel>("UpgradeLevelLabel");
   TypeRegistry::Register<AutoScrollMover>("AutoScrollMover");
   TypeRegistry::Register<LinearMover>("LinearMover");
   TypeRegistry::Register<FlickeringLight>("FlickeringLight");

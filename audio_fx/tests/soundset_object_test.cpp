@@ -27,9 +27,9 @@
 #include "core/TagHelper.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Event.h"
 #include "engine/physics/BoxCollider.h"
 #include "world/objects/ExplodingDoor.h"
-#include "world/objects/Portal.h"
 
 using namespace game;
 using namespace game::soundset_test;
@@ -224,22 +224,29 @@ TEST_F(ObjectSoundSets, DoorBlastWithoutDoorLogsAndAGoneSetIgnoresTheDoor) {
   EXPECT_EQ(Plays(SoundId::DoorExplosion), 0);
 }
 
+// The weapon finale as its listeners see it: the shots are raised by the test.
+class ShotSource : public engine::MonoBehaviour, public IWeaponFireEffects {
+ public:
+  void AddFiredHandler(std::function<void(int)> handler) override { fired.Add(std::move(handler)); }
+  engine::Event<int> fired;
+};
+
 class PortalSoundSet : public SoundSetTest {
  protected:
   PortalSounds* MakePortal() {
-    portal = world.Add<Portal>("Portal");
+    weapon = world.Add<ShotSource>("Weapon");
     auto* set = Prepare<PortalSounds>("PortalSounds",
                                       {SoundId::PortalActive, SoundId::PortalDestroying, SoundId::PortalDestroyed}, 30.f);
-    set->portal = portal;
+    set->weapon = weapon;
     return Wake(set);  // Start runs in this frame
   }
-  Portal* portal = nullptr;
+  ShotSource* weapon = nullptr;
 };
 
 TEST_F(PortalSoundSet, ActiveLoopFadesInAtStart) {
-  portal = world.Add<Portal>("Portal");
+  weapon = world.Add<ShotSource>("Weapon");
   auto* set = Prepare<PortalSounds>("PortalSounds", {SoundId::PortalActive}, 30.f);
-  set->portal = portal;
+  set->weapon = weapon;
   set->gameObject()->SetActive(true);
   EXPECT_FALSE(IsPlaying(set, SoundId::PortalActive));  // not before Start
   world.Frames(1);
@@ -251,14 +258,14 @@ TEST_F(PortalSoundSet, ActiveLoopFadesInAtStart) {
   EXPECT_FLOAT_EQ(s->volume(), 1.f);
 }
 
-TEST_F(PortalSoundSet, StagesPlayDestroyingThenDestroyedAndTheLoopFadesOut) {
+TEST_F(PortalSoundSet, ShotsPlayDestroyingTheLastDestroyedAndTheLoopFadesOut) {
   PortalSounds* set = MakePortal();
   world.Seconds(2.2f);
-  portal->StageChanged(0);
+  weapon->fired(0);
   EXPECT_EQ(Plays(SoundId::PortalDestroying), 1);
   EXPECT_TRUE(IsPlaying(set, SoundId::PortalActive));
 
-  portal->StageChanged(1);
+  weapon->fired(1);
   EXPECT_EQ(Plays(SoundId::PortalDestroyed), 1);
   world.Seconds(1.f);
   EXPECT_TRUE(IsPlaying(set, SoundId::PortalActive));
@@ -267,14 +274,14 @@ TEST_F(PortalSoundSet, StagesPlayDestroyingThenDestroyedAndTheLoopFadesOut) {
   EXPECT_FALSE(IsPlaying(set, SoundId::PortalActive));
 
   engine::SoundLog::Clear();
-  portal->StageChanged(2);
-  portal->StageChanged(-1);
+  weapon->fired(2);
+  weapon->fired(-1);
   EXPECT_EQ(engine::SoundLog::size(), 0u);
 }
 
-TEST_F(PortalSoundSet, WithoutPortalTheStartLogsAndPlaysNothing) {
+TEST_F(PortalSoundSet, WithoutWeaponTheStartLogsAndPlaysNothing) {
   auto* set = Make<PortalSounds>("PortalSounds", {SoundId::PortalActive});
-  EXPECT_TRUE(world.log().Contains(LogType::Error, "no portal"));
+  EXPECT_TRUE(world.log().Contains(LogType::Error, "no weapon finale"));
   EXPECT_FALSE(IsPlaying(set, SoundId::PortalActive));
 }
 

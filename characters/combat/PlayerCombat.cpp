@@ -1,8 +1,15 @@
 #include "characters/combat/PlayerCombat.h"
 
 #include "characters/IPlayerController.h"
+#include "characters/combat/AttackDefinition.h"
+#include "characters/combat/HealthThresholdReaction.h"
 #include "characters/player/IdLookup.h"
 #include "characters/player/ThrowTrajectory.h"
+#include "characters/projectiles/DrainParticipant.h"
+#include "characters/projectiles/IMarkable.h"
+#include "characters/projectiles/PushProbe.h"
+#include "characters/projectiles/TargetPicker.h"
+#include "characters/vitals/HealthRegeneration.h"
 #include "characters/vitals/LevelledVitals.h"
 #include "audio_fx/PlayerSounds.h"
 #include "core/EventsMonitorHub.h"
@@ -18,9 +25,13 @@
 #include "engine/core/LayerMask.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "core/Singleton.h"
 #include "input_camera/CameraTargetGroupFocus.h"
+#include "persistence/AppBootstrap.h"
+#include "persistence/PlayerProgressService.h"
 #include "ui/IHudEntity.h"
 #include "world/items/PlayerService.h"
+#include "world/objects/IDoorLock.h"
 
 namespace game {
 
@@ -55,6 +66,8 @@ void PlayerCombat::OnInitialize() {
   pushCooldown_ = cooldowns.size() > 1 ? cooldowns[1] : nullptr;
   drainCooldown_ = cooldowns.size() > 2 ? cooldowns[2] : nullptr;
   capsule_ = GetComponent<engine::CapsuleCollider>();
+  if (!pushCooldown_ || !drainCooldown_)
+    engine::Debug::LogError("PlayerCombat: the player lacks the push or drain cooldown (three ICooldown components)");
   targetLayerNames.assign(std::begin(targetLayerNames3), std::end(targetLayerNames3));
 }
 
@@ -161,6 +174,8 @@ void PlayerCombat::HandleCommand(ItemKind kind, const std::shared_ptr<ItemAmount
     case ItemKind::LockedPrimary: SelectAttackKind(2, amount, ItemKind::LockedPrimary); break;
     default: return;  // only the weapon kinds carry a slot category
   }
+  if (attackUpgrade_)
+    if (AttackBehaviour* b = attackBehaviour()) b->ReduceCooldownPercent(attackUpgrade_->value);
   commandHandled_.Invoke();
 }
 
@@ -221,7 +236,10 @@ void PlayerCombat::Attack(const engine::Vector3& velocity, engine::Transform* or
   if (PlayerService* items = ServiceLocator<PlayerService>::Get()) items->UseItem(ItemKind::Grenade);
 }
 
-void PlayerCombat::OnKilled(engine::GameObject* killer, const DamageInfo& hit) { CharacterBase::OnKilled(killer, hit); }
+void PlayerCombat::OnKilled(engine::GameObject* killer, const DamageInfo& hit) {
+  if (regeneration_) regeneration_->Stop();
+  CharacterBase::OnKilled(killer, hit);
+}
 
 void PlayerCombat::OnPlayerStateChanged(int state) {
   if (WeaponShotSpawner* s = CurrentAttackBehaviour()) s->SetMuzzleIndex(state);
@@ -259,6 +277,189 @@ void PlayerCombat::OnThrowItemChanged(const InventoryChange& change) {
 void PlayerCombat::RefreshThrowAvailability() {
   PlayerService* items = ServiceLocator<PlayerService>::Get();
   if (GameEvent* e = throwAvailability.get()) e->Raise(items && items->CanThrow());
+}
+
+}  // namespace game
+
+namespace game {
+
+namespace {
+IUpgradeRecords* BoughtUpgrades() {
+  PlayerProgressService* hub = Singleton<AppBootstrap, PlayerProgressService>::Instance();
+  return hub ? hub->Upgrades() : nullptr;
+}
+}  // namespace
+
+void PlayerCombat::ApplyAllUpgrades() {
+  pushSkill_ = std::make_unique<PushProbe>();
+  pushSkill_->Init(pushCooldown_.get());
+  healthDrain_ = std::make_unique<HealthThresholdReaction>();
+  healthDrain_->SetCooldown(drainCooldown_.get());
+  // The game-wide switches follow the records: a new game starts without them.
+  FinisherOption::Reset();
+  IDoorLock::DoorBreakingUnlocked = false;
+  IUpgradeRecords* records = BoughtUpgrades();
+  if (!records) {
+    engine::Debug::LogError("PlayerCombat.ApplyAllUpgrades: there are no upgrade records (progress service missing)");
+    return;
+  }
+  // Copies: an effect may buy nothing, but a purchase during a waiting effect would grow the list.
+  const std::vector<UpgradeRecordEntry> entries = records->Entries();
+  engine::Debug::Log("player: " + std::to_string(entries.size()) + " bought upgrade(s) applied");
+  for (const UpgradeRecordEntry& entry : entries) ApplyUpgradeAsync(entry.Data);
+}
+
+void PlayerCombat::ApplyUpgradeAsync(const UpgradeDefinition& upgrade) {
+  engine::Forget(ApplySkillEffect(upgrade, destroyCancellationToken()));
+}
+
+void PlayerCombat::ReapplyVitalsUpgrades() {
+  IUpgradeRecords* records = BoughtUpgrades();
+  LevelledVitals* v = Vitals();
+  if (!records || !v) return;
+  for (const UpgradeRecordEntry& entry : records->Entries()) {
+    if (entry.Data.kind == UpgradeKind::Damage) v->IncreaseDamagePercent(entry.Data.value);
+    else if (entry.Data.kind == UpgradeKind::MaxHealth) v->IncreaseMaxHealthPercent(entry.Data.value);
+  }
+}
+
+bool PlayerCombat::RequireVitals(int kind) {
+  if (Vitals()) return true;
+  engine::Debug::LogError("PlayerCombat: upgrade kind " + std::to_string(kind) + " needs the player's vitals (null reference)");
+  return false;
+}
+
+engine::Task<> PlayerCombat::ApplySkillEffect(UpgradeDefinition r, engine::CancellationToken token) {
+  using K = UpgradeKind;
+  const int kind = static_cast<int>(r.kind);
+  switch (r.kind) {
+    case K::AttackCooldown:
+      attackUpgrade_ = r;
+      if (AttackBehaviour* b = attackBehaviour()) b->ReduceCooldownPercent(r.value);
+      break;
+    case K::Damage:
+      if (RequireVitals(kind)) Vitals()->IncreaseDamagePercent(r.value);
+      break;
+    case K::LockedWeapon:
+    case K::GrenadeThrow: {
+      PlayerService* items = ServiceLocator<PlayerService>::Get();
+      if (!items) {
+        engine::Debug::LogError("PlayerCombat: upgrade kind " + std::to_string(kind) + " needs PlayerService");
+        break;
+      }
+      if (r.kind == K::LockedWeapon) {
+        items->UnlockLockedKind();
+        break;
+      }
+      items->EnableThrowing();
+      if (items->HasItem(ItemKind::Grenade, nullptr))
+        if (GameEvent* e = throwAvailability.get()) e->Raise(true);
+      break;
+    }
+    case K::MaxHealth:
+      if (RequireVitals(kind)) Vitals()->IncreaseMaxHealthPercent(r.value);
+      break;
+    case K::Regeneration:
+      if (!RequireVitals(kind)) break;
+      regeneration_ = std::make_unique<HealthRegeneration>(Vitals());
+      regeneration_->Start(r.value, r.value3);
+      break;
+    case K::LowHealthBonus:
+      if (RequireVitals(kind)) Vitals()->SetDamageBonus(r.value2, r.value);
+      break;
+    case K::DoorBreaking: IDoorLock::DoorBreakingUnlocked = true; break;
+    case K::AnimationSpeed:
+      if (!RequireVitals(kind)) break;
+      Vitals()->IncreaseAnimationMultiplierPercent(r.value);
+      if (playerController_ && playerControllerObject_) playerController_->ApplySpeedMultiplier();
+      else engine::Debug::LogError("PlayerCombat: the animation speed upgrade needs the player controller (null reference)");
+      break;
+    case K::Push:
+      if (!pushSkill_) {
+        engine::Debug::LogError("PlayerCombat: the push upgrade before the push skill exists (null reference)");
+        break;
+      }
+      pushSkill_->Enable();
+      if (GameEvent* e = pushUnlocked.get()) e->Raise();
+      break;
+    case K::Finisher: PooledShotSpawner::SetFinisherOption(r.value, r.value2); break;
+    case K::FriendChanceAttack: {
+      teamBuffPicker_ = std::make_unique<TargetPicker>();
+      teamBuffPicker_->Enable();
+      if (!playerController_ || !playerControllerObject_) break;
+      std::vector<engine::Ref<IMarkable>> members = co_await playerController_->GetTeamMarkablesAsync();
+      if (token.IsCancellationRequested() || !teamBuffPicker_) co_return;
+      teamBuffPicker_->AppendCandidate(members);
+      teamBuffPicker_->SetPayloadAndPick(r.value);
+      break;
+    }
+    case K::FriendSecondAttack: {
+      teamRecordPicker_ = std::make_unique<PayloadTargetPicker>();
+      teamRecordPicker_->Enable();
+      if (!playerController_ || !playerControllerObject_) break;
+      std::vector<engine::Ref<IPayloadMarkable>> members = co_await playerController_->GetTeamPayloadMarkablesAsync();
+      if (token.IsCancellationRequested() || !teamRecordPicker_) co_return;
+      teamRecordPicker_->AppendCandidate(members);
+      teamRecordPicker_->SetPayloadAndPick(r);
+      break;
+    }
+    case K::LifeDrain:
+      if (!healthDrain_) {
+        engine::Debug::LogError("PlayerCombat: the life drain upgrade before the drain exists (null reference)");
+        break;
+      }
+      healthDrain_->Init(r);
+      if (GameEvent* e = drainUpgraded.get()) e->Raise();
+      break;
+    default: break;  // no effect
+  }
+  co_return;
+}
+
+void PlayerCombat::OnTeamChanged(const ContainerChange& change) {
+  auto* member = dynamic_cast<engine::Component*>(change.owner);
+  if (teamBuffPicker_) {
+    IMarkable* candidate = member ? member->GetComponent<IMarkable>() : nullptr;
+    if (change.attached) teamBuffPicker_->AddCandidate(candidate);
+    else teamBuffPicker_->Remove(candidate);
+  }
+  if (teamRecordPicker_) {
+    IPayloadMarkable* candidate = member ? member->GetComponent<IPayloadMarkable>() : nullptr;
+    if (change.attached) teamRecordPicker_->AddCandidate(candidate);
+    else teamRecordPicker_->Remove(candidate);
+  }
+  if (teamBuffPicker_ && !teamBuffPicker_->HasMarked()) teamBuffPicker_->Pick();
+  if (teamRecordPicker_ && !teamRecordPicker_->HasMarked()) teamRecordPicker_->Pick();
+}
+
+void PlayerCombat::Push() {
+  if (!pushSkill_) return;
+  engine::Ref<PlayerCombat> self = this;
+  pushSkill_->Push(capsule_.get(), [self] {
+    if (PlayerCombat* c = self.get()) c->PlayPushEffect();
+  });
+}
+
+void PlayerCombat::PlayPushEffect() {
+  if (engine::ParticleSystem* p = pushParticles.get()) p->Play(true);
+  if (PlayerSounds* s = soundSet_.get()) s->PlayPush();
+}
+
+void PlayerCombat::UseHealthDrain() { engine::Forget(DrainAsync(destroyCancellationToken())); }
+
+engine::Task<> PlayerCombat::DrainAsync(engine::CancellationToken token) {
+  if (!playerController_ || !playerControllerObject_) {
+    engine::Debug::LogError("PlayerCombat.UseHealthDrain: there is no player controller (null reference)");
+    co_return;
+  }
+  std::vector<engine::Ref<ICombatant>> members = co_await playerController_->GetTeamMembersAsync();
+  if (token.IsCancellationRequested() || !healthDrain_) co_return;
+  std::vector<DrainParticipant> team;
+  for (const engine::Ref<ICombatant>& m : members)
+    if (ICombatant* c = m.get())
+      if (LevelledVitals* v = c->Vitals()) team.emplace_back(v);
+  DrainParticipant owner(Vitals());
+  healthDrain_->React(owner, team);
 }
 
 }  // namespace game

@@ -3,10 +3,11 @@
 // new weapon shot spawner over that weapon's model, counting its shots on the slot's own amount; a
 // spent weapon is used up, and the weapon the store puts in its place is equipped. The periodic scan
 // focuses the camera on what the player sees and shoots what is in reach while input is enabled.
-// Thrown attacks, skills and upgrades go through here too (skills and upgrades come later: their
-// operations do nothing yet).
+// Thrown attacks go through here too, and the skills and upgrades: every bought upgrade is applied
+// when the level's player starts, each new purchase at once.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "characters/IPlayerCombat.h"
@@ -14,9 +15,11 @@
 #include "characters/projectiles/WeaponShotSpawner.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Task.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/ParticleSystem.h"
 #include "world/items/InventoryChange.h"
+#include "world/shop/UpgradeDefinition.h"
 
 namespace engine {
 class CapsuleCollider;
@@ -26,11 +29,15 @@ namespace game {
 
 class GameEvent;
 class GameManager;
+class HealthRegeneration;
+class HealthThresholdReaction;
 class IdLookup;
 class IPlayerController;
+class PayloadTargetPicker;
 class PlayerSounds;
+class PushProbe;
+class TargetPicker;
 class ThrowTrajectory;
-struct UpgradeDefinition;
 
 class PlayerCombat : public CharacterBase, public IPlayerCombat {
  public:
@@ -70,15 +77,19 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   void ClearAttackDone() override;
   void StartPlanting() override {}
   void StopPlanting() override;
-  void Push() override {}
+  // With the push skill: a push of the player's capsule; a push that moved a body plays the effect.
+  void Push() override;
   void StartAim() override;
   void Aim(const engine::Vector2& value) override;
   void CancelAim() override;
   void Throw() override;
-  void OnTeamChanged(const ContainerChange&) override {}
-  // Nothing is applied yet.
-  void ApplyAllUpgrades() override {}
-  void UseHealthDrain() override {}
+  // A member joined or left: the pickers add or remove its candidate, and pick when none is marked.
+  void OnTeamChanged(const ContainerChange& change) override;
+  // New push and drain skills (off), the game-wide upgrade switches off, then every bought upgrade
+  // in purchase order.
+  void ApplyAllUpgrades() override;
+  // The drain over the team's members as they are now (it runs on its own).
+  void UseHealthDrain() override;
   void SetItemRemovedCallback(std::function<void(const InventoryChange&)> callback) override {
     itemRemoved_ = std::move(callback);
   }
@@ -89,7 +100,22 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   // A grenade change refreshes the throw availability at the dispatcher's next drain.
   void OnThrowItemChanged(const InventoryChange& change);
   void RefreshThrowAvailability();
-  void OnUpgradeAdded(const UpgradeDefinition&) {}
+  // A purchase: its effect at once.
+  void OnUpgradeAdded(const UpgradeDefinition& upgrade) { ApplyUpgradeAsync(upgrade); }
+  // Starts the record's effect and returns; an effect that waits for the team goes on later.
+  void ApplyUpgradeAsync(const UpgradeDefinition& upgrade);
+  // The bought health and damage upgrades again, after a level-up re-scaled the vitals from the base
+  // stats (the other effects survive the re-scaling).
+  void ReapplyVitalsUpgrades();
+  void PlayPushEffect();
+
+  // The skill objects; null until an upgrade (or ApplyAllUpgrades) creates them.
+  PushProbe* pushSkill() const { return pushSkill_.get(); }
+  HealthThresholdReaction* healthDrain() const { return healthDrain_.get(); }
+  HealthRegeneration* regeneration() const { return regeneration_.get(); }
+  TargetPicker* teamBuffPicker() const { return teamBuffPicker_.get(); }
+  PayloadTargetPicker* teamRecordPicker() const { return teamRecordPicker_.get(); }
+  const std::optional<UpgradeDefinition>& attackUpgrade() const { return attackUpgrade_; }
 
   // The attack kind selected last (-1 before the first).
   int attackKind() const { return attackKind_; }
@@ -111,6 +137,9 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   void UnsubscribeEvents();
   void OnPlayerStateChanged(int state);
   void OnHealthChanged(float health);
+  engine::Task<> ApplySkillEffect(UpgradeDefinition upgrade, engine::CancellationToken token);
+  engine::Task<> DrainAsync(engine::CancellationToken token);
+  bool RequireVitals(int kind);
 
   engine::Ref<IdLookup> weaponSelector_;
   IPlayerController* playerController_ = nullptr;  // a component of the same object
@@ -130,6 +159,13 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   std::function<void(LevelledVitals*)> vitalsChanged_;
   int stateHandler_ = 0, thrownHandler_ = 0, healthHandler_ = 0;
   bool upgradeSubscribed_ = false;
+
+  std::unique_ptr<PushProbe> pushSkill_;
+  std::unique_ptr<HealthThresholdReaction> healthDrain_;
+  std::unique_ptr<HealthRegeneration> regeneration_;
+  std::unique_ptr<TargetPicker> teamBuffPicker_;
+  std::unique_ptr<PayloadTargetPicker> teamRecordPicker_;
+  std::optional<UpgradeDefinition> attackUpgrade_;
 };
 
 }  // namespace game

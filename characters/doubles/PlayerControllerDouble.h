@@ -4,6 +4,7 @@
 // combat. A fake overrides only what it records.
 #include "characters/IPlayerController.h"
 #include "characters/PlayerInstance.h"
+#include "characters/projectiles/IMarkable.h"
 #include "characters/vitals/LevelledVitals.h"
 #include "engine/core/MonoBehaviour.h"
 
@@ -26,6 +27,8 @@ class PlayerControllerDouble : public engine::MonoBehaviour, public IPlayerContr
   engine::Task<std::vector<engine::Ref<ICombatant>>> GetTeamMembersAsync() override { co_return {}; }
   engine::Task<std::vector<engine::Ref<INpcFriend>>> GetTeamMemberComponentsAsync() override { co_return {}; }
   engine::Task<std::vector<engine::Ref<LevelledVitals>>> GetTeamVitalsAsync() override { co_return {}; }
+  engine::Task<std::vector<engine::Ref<IMarkable>>> GetTeamMarkablesAsync() override { co_return {}; }
+  engine::Task<std::vector<engine::Ref<IPayloadMarkable>>> GetTeamPayloadMarkablesAsync() override { co_return {}; }
   void Interact() override {}
   void PlayActionA() override {}
   void RequestInventory() override {}

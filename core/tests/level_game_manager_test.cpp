@@ -163,26 +163,17 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   EXPECT_EQ(m->startCollider()->name(), "PlayerStart");
   ASSERT_NE(m->monstersRoot(), nullptr);
   ASSERT_NE(m->spawnRoot(), nullptr);
-  // The input holder's, the panel bootstrap's, the inventory's, the player's, the key's, the hatch's, the quest
-  // journal's, the two tutorial zones' and the exit gate's components belong to later libraries, unknown here.
-  const int unknownInputTypes = 3;                   // swipes, holder, action logger
-  const int unknownPanelTypes = 1;                   // panel bootstrap
-  const int unknownInventoryTypes = 1 + 3 + 7 + 1;  // row set, rows, slots, inventory
-  // vitals, animator, sounds, combat, controller, detector, weapon lookup, throw aim, three cooldown views,
-  // door sensor, exit
-  const int unknownPlayerTypes = 5 + 6 + 2;
-  const int unknownWeaponTypes = 3;                  // the player's three weapon models
-  const int unknownRoadTypes = 6 + 2;                // the key's display, sounds, item, data, id, pickup; the hatch's sounds, door
-  const int unknownQuestTypes = 1 + 2 + 2;           // journal panel; two tutorial triggers; the gate's sounds, door
-  // the monster's vitals, mover, damage receiver, detector, animator link, follow controller and combat,
-  // and the level's monster spawn (its scene context)
-  const int unknownMonsterTypes = 7 + 1;
-  // the friend's vitals, animator, sounds, detector, weapon lookup, damage receiver, combat, id and
-  // controller, its two weapon models, and its tree file (whose friend tasks are unknown here)
-  const int unknownFriendTypes = 9 + 2 + 1;
-  EXPECT_EQ(world_.log().Count(engine::LogType::Error), unknownInputTypes + unknownPanelTypes + unknownInventoryTypes +
-                                                            unknownPlayerTypes + unknownWeaponTypes + unknownRoadTypes +
-                                                            unknownQuestTypes + unknownMonsterTypes + unknownFriendTypes);
+  // The level's objects carry components of later libraries (input, panels, inventory, player,
+  // monsters, quests...), and the friend's tree file their tasks, unknown here: those are the only errors.
+  int unknown = 0;
+  for (const auto& e : world_.log().entries()) {
+    if (e.type != engine::LogType::Error) continue;
+    const bool laterType = e.message.find("unknown component type") != std::string::npos ||
+                           e.message.find("unknown task type") != std::string::npos;
+    EXPECT_TRUE(laterType) << e.message;
+    ++unknown;
+  }
+  EXPECT_GT(unknown, 0);
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'NpcFriendController' on 'Rook'"));
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'FollowController' on 'Grunt'"));
   EXPECT_TRUE(world_.log().Contains(engine::LogType::Error, "unknown component type 'InputActionsHolder' on 'Input'"));

@@ -93,6 +93,7 @@ void BehaviorTree::SetAsset(BehaviorTreeAsset* asset) {
       if (!GetVariable(v.name)) variables_.push_back(v);
     built_ = asset->Build(*this, tasks_);
     if (!built_) tasks_.clear();
+    BindTasks();  // the variables the settings name exist from here on
   }
   if (wasRunning) {
     executionStatus_ = TaskStatus::Running;
@@ -115,16 +116,18 @@ Task* BehaviorTree::FindTaskWithId(int id) const {
   return nullptr;
 }
 
-// Binds the settings and references of tasks not awake yet, then wakes them in tree order.
-void BehaviorTree::WakeTasks() {
+// Binds the settings and references of tasks not bound yet (the tasks of a tree file as it is
+// built, tasks made in code when the tree next starts).
+void BehaviorTree::BindTasks() {
   behavior::detail::BindingPass pass;
-  std::vector<Task*> waking;
+  bool any = false;
   for (auto& t : tasks_)
-    if (!t->awoken_) {
+    if (!t->bound_) {
       pass.Collect(*t);
-      waking.push_back(t.get());
+      t->bound_ = true;
+      any = true;
     }
-  if (waking.empty()) return;
+  if (!any) return;
   for (behavior::SharedBase* s : pass.shared) s->BindTo(this);
   for (const auto& r : pass.refs) {
     Task* found = FindTaskWithId(r.id);
@@ -133,10 +136,16 @@ void BehaviorTree::WakeTasks() {
                       (found ? " of the wanted type" : "") + "; the reference stays empty");
     r.resolve(r.ref, found && r.fits(found) ? found : nullptr);
   }
-  for (Task* t : waking) {
-    t->awoken_ = true;
-    t->OnAwake();
-  }
+}
+
+// Wakes the tasks not awake yet, in tree order, once their settings are bound.
+void BehaviorTree::WakeTasks() {
+  BindTasks();
+  for (auto& t : tasks_)
+    if (!t->awoken_) {
+      t->awoken_ = true;
+      t->OnAwake();
+    }
 }
 
 // --- Execution ---
@@ -233,6 +242,11 @@ void BehaviorTree::OnEnable() {
 }
 
 void BehaviorTree::OnDisable() { DisableBehavior(pauseWhenDisabled); }
+
+// A paused execution still ends: its tasks hear OnEnd and OnBehaviorComplete.
+void BehaviorTree::OnDestroy() {
+  if (executionStatus_ == TaskStatus::Running && !ticking_) EndExecution(false);
+}
 
 void BehaviorTree::Update() { Tick(); }
 

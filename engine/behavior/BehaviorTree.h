@@ -57,19 +57,24 @@ class BehaviorTree : public Behaviour {
   // is none; -1 (logged) when a variable of that name has another type.
   int BindVariable(std::string_view name, SharedVariableType type);
   // The variable at an index from BindVariable (null when out of range).
-  SharedVariable* VariableAt(int index) { return index >= 0 && index < static_cast<int>(variables_.size()) ? &variables_[index] : nullptr; }
+  SharedVariable* VariableAt(int index) {
+    return index >= 0 && index < static_cast<int>(variables_.size()) ? &variables_[index] : nullptr;
+  }
 
   // The first tree on the object whose behaviour name equals `name` (exact text), or null.
   static BehaviorTree* Find(const GameObject* object, std::string_view name);
 
   // --- Tasks ---
   // Builds the tasks from a tree file, replacing the current ones (a running execution is ended
-  // first; refused, with an error, during the tree's own tick). The file's variables are added where the component has no variable of that name. A
-  // null or unusable asset leaves a tree that does nothing (the asset's load logged why).
+  // first; refused, with an error, during the tree's own tick). The file's variables are added
+  // where the component has no variable of that name, and the settings are bound at once (a
+  // variable a setting names is made when missing). A null or unusable asset leaves a tree that
+  // does nothing (the asset's load logged why).
   void SetAsset(BehaviorTreeAsset* asset);
   BehaviorTreeAsset* asset() const { return asset_.get(); }
   // Adds a task made in code: under `parent`, or as the root when `parent` is null and there is no
   // root yet (else under the root). Its settings are bound and it wakes when the tree next starts.
+  // Such tasks are not copied by Instantiate (a tree file's are: the copy builds its own).
   template <class T>
   T* AddTask(behavior::ParentTask* parent = nullptr) {
     static_assert(std::is_base_of_v<behavior::Task, T>);
@@ -115,6 +120,7 @@ class BehaviorTree : public Behaviour {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Update() override;
   void OnCollisionEnter(const Collision& collision) override;
 
@@ -122,6 +128,7 @@ class BehaviorTree : public Behaviour {
   SharedVariable& Slot(std::string_view name, SharedVariableType type);
   void Adopt(std::unique_ptr<behavior::Task> task, behavior::ParentTask* parent);
   void ClearTasks();
+  void BindTasks();
   void WakeTasks();
   void EndExecution(bool byRoot);
 

@@ -1,5 +1,6 @@
 #pragma once
-// A behaviour tree as authored data: a JSON file under assets/ (extension ".tree.json"), loaded
+// A behaviour tree as authored data: a JSON file under assets/ (the game keeps its trees in
+// assets/behavior/, extension ".tree.json"), loaded
 // through the asset database and checked once there. Each BehaviorTree that uses the file builds
 // its own tasks from it, since tasks keep per-tree state.
 //

@@ -73,7 +73,8 @@ class SharedBase {
   // The tree variable's name this setting is bound to ("" when it holds its own value).
   const std::string& variableName() const { return name_; }
   bool IsBound() const { return tree_ != nullptr && index_ >= 0; }
-  // Names the tree variable to bind to; the binding itself happens in Bind.
+  // Names the tree variable to bind to. The binding itself happens in Bind, or when the tree wakes
+  // its tasks (at the first start after the task was added).
   void SetVariableName(std::string name) {
     name_ = std::move(name);
     tree_ = nullptr;

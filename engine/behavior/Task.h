@@ -85,6 +85,7 @@ class Task {
   BehaviorTree* owner_ = nullptr;
   int id_ = 0;
   bool running_ = false;
+  bool bound_ = false;
   bool awoken_ = false;
   TaskStatus status_ = TaskStatus::Inactive;
 };

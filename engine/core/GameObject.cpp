@@ -12,6 +12,15 @@ GameObject::GameObject() {
   components_.push_back(std::move(t));
 }
 
+void GameObject::set_layer(int l) {
+  l = l < 0 ? 0 : (l > 31 ? 31 : l);
+  if (l == layer_) return;
+  layer_ = l;
+  // Physics keeps each collider's layer beside its shape.
+  if (transform_ && transform_->colliderHead_ >= 0 && Transform::onCollidersMoved_)
+    Transform::onCollidersMoved_(transform_, false);
+}
+
 GameObject::~GameObject() {
   std::vector<Transform*> kids;
   kids.swap(transform_->children_);

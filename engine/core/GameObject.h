@@ -29,7 +29,7 @@ class GameObject final : public Object {
   void set_tag(std::string t) { tag_ = std::move(t); }
   bool CompareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
-  void set_layer(int l) { layer_ = l < 0 ? 0 : (l > 31 ? 31 : l); }
+  void set_layer(int l);
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
   void SetActive(bool value);

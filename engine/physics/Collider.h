@@ -17,7 +17,11 @@ class Collider : public Behaviour {
 
   // Triggers report overlaps (OnTrigger*) and never push anything.
   bool isTrigger() const { return isTrigger_; }
-  void set_isTrigger(bool value) { isTrigger_ = value; }
+  void set_isTrigger(bool value) {
+    if (value == isTrigger_) return;
+    isTrigger_ = value;
+    ShapeChanged();
+  }
   // World-space box around the shape; empty (all zero) while disabled or inactive.
   Bounds bounds() const;
   // The point of the shape nearest to `position`; the position itself when inside.

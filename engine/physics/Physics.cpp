@@ -32,7 +32,7 @@ PhysicsWorld& Synced() {
 
 bool Accept(const PhysicsWorld& w, const Proxy& p, int layerMask, QueryTriggerInteraction q) {
   const Collider* c = p.collider;
-  if (!((static_cast<uint32_t>(layerMask) >> c->gameObject()->layer()) & 1u)) return false;
+  if (!((static_cast<uint32_t>(layerMask) >> p.layer) & 1u)) return false;
   if (!c->isTrigger_) return true;
   return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && w.queriesHitTriggers);
 }
@@ -77,7 +77,7 @@ bool RayNearest(const Vector3& origin, const Vector3& direction, float maxDistan
     best = t;
     found = &p;
     foundNormal = n;
-  });
+  }, static_cast<uint32_t>(mask));
   if (!found) return false;
   if (out) *out = MakeHit(*found, best, origin + dir * best, foundNormal);
   return true;
@@ -96,7 +96,7 @@ void RayAll(const Vector3& origin, const Vector3& direction, float maxDistance, 
     Vector3 n;
     if (physics_detail::RayShape(p.shape, origin, dir, maxDistance, t, n))
       hits.push_back(MakeHit(p, t, origin + dir * t, n));
-  });
+  }, static_cast<uint32_t>(mask));
   std::sort(hits.begin(), hits.end(), ByDistance);
 }
 
@@ -132,7 +132,7 @@ bool Cast(const Shape& moving, const Vector3& direction, float maxDistance, int 
     } else if (startOverlap && all) {
       all->push_back(MakeHit(p, 0.f, Vector3::zero(), -dir));
     }
-  });
+  }, static_cast<uint32_t>(mask));
   if (all) std::sort(all->begin(), all->end(), ByDistance);
   if (any && nearest) *nearest = best;
   return any;
@@ -145,9 +145,12 @@ void OverlapInto(const Shape& query, int mask, QueryTriggerInteraction q, std::v
     return;
   PhysicsWorld& w = Synced();
   const Bounds box = query.Aabb();
-  w.ForEachInBox(box.min(), box.max(), [&](const Proxy& p) {
-    if (Accept(w, p, mask, q) && physics_detail::Overlap(query, p.shape)) out.push_back(p.collider);
-  });
+  w.ForEachInBox(
+      box.min(), box.max(),
+      [&](const Proxy& p) {
+        if (Accept(w, p, mask, q) && physics_detail::Overlap(query, p.shape)) out.push_back(p.collider);
+      },
+      static_cast<uint32_t>(mask));
   std::sort(out.begin(), out.end(),
             [](const Collider* a, const Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
 }

@@ -75,6 +75,8 @@ void PhysicsWorld::Reset() {
   freeProxies_.clear();
   large_.clear();
   cells_.clear();
+  cellChunks_.clear();
+  freeCellChunk_ = -1;
   liveProxies_ = 0;
   gridEmpty_ = true;
   bodies_.clear();
@@ -124,7 +126,27 @@ void PhysicsWorld::Place(Proxy& p) {
   std::copy(c1, c1 + 3, p.cell1);
   for (int x = c0[0]; x <= c1[0]; ++x)
     for (int y = c0[1]; y <= c1[1]; ++y)
-      for (int z = c0[2]; z <= c1[2]; ++z) cells_[CellKey(x, y, z)].push_back(index);
+      for (int z = c0[2]; z <= c1[2]; ++z) {
+        const uint64_t key = CellKey(x, y, z);
+        Cell& cell = cells_[key];
+        cell.layers |= 1u << p.layer;
+        int head = cell.head;
+        if (head < 0 || cellChunks_[head].count == CellChunk::kSize) {
+          int chunk = freeCellChunk_;
+          if (chunk >= 0) {
+            freeCellChunk_ = cellChunks_[chunk].next;
+          } else {
+            chunk = static_cast<int>(cellChunks_.size());
+            cellChunks_.emplace_back();
+          }
+          cellChunks_[chunk].count = 0;
+          cellChunks_[chunk].next = head;
+          head = chunk;
+          cell.head = head;
+        }
+        CellChunk& h = cellChunks_[head];
+        h.proxies[h.count++] = index;
+      }
   if (gridEmpty_) {
     gridMin_ = p.min;
     gridMax_ = p.max;
@@ -142,16 +164,33 @@ void PhysicsWorld::Unplace(Proxy& p, int index) {
     for (int x = p.cell0[0]; x <= p.cell1[0]; ++x)
       for (int y = p.cell0[1]; y <= p.cell1[1]; ++y)
         for (int z = p.cell0[2]; z <= p.cell1[2]; ++z) {
-          auto it = cells_.find(CellKey(x, y, z));
-          if (it == cells_.end()) continue;
-          auto& v = it->second;
-          auto pos = std::find(v.begin(), v.end(), index);
-          if (pos != v.end()) {
-            *pos = v.back();
-            v.pop_back();
+          Cell* cell = cells_.Find(CellKey(x, y, z));
+          if (!cell) continue;
+          // The head chunk's last entry fills the gap; an emptied head chunk goes back to the pool.
+          int& head = cell->head;
+          bool removed = false;
+          for (int c = head; c >= 0 && !removed; c = cellChunks_[c].next) {
+            CellChunk& chunk = cellChunks_[c];
+            for (int k = 0; k < chunk.count; ++k) {
+              if (chunk.proxies[k] != index) continue;
+              CellChunk& h = cellChunks_[head];
+              chunk.proxies[k] = h.proxies[--h.count];
+              if (h.count == 0) {
+                const int freed = head;
+                head = h.next;
+                cellChunks_[freed].next = freeCellChunk_;
+                freeCellChunk_ = freed;
+              }
+              removed = true;
+              break;
+            }
           }
-          // An emptied cell is kept with its capacity: bodies walking back and forth over the same
-          // ground then move between cells without allocating.
+          uint32_t layers = 0;
+          for (int c = head; c >= 0; c = cellChunks_[c].next)
+            for (int k = 0; k < cellChunks_[c].count; ++k) layers |= 1u << proxies_[cellChunks_[c].proxies[k]].layer;
+          cell->layers = layers;
+          // An emptied cell stays in the map: bodies walking back and forth over the same ground
+          // then move between cells without allocating.
         }
   }
   p.place = Proxy::Place::None;
@@ -159,6 +198,12 @@ void PhysicsWorld::Unplace(Proxy& p, int index) {
 
 void PhysicsWorld::Refresh(Proxy& p, int index) {
   p.shape = p.collider->WorldShape();
+  const int layer = p.collider->gameObject()->layer();
+  if (layer != p.layer) {
+    // The cells' layer sets follow: placed again below.
+    Unplace(p, index);
+    p.layer = layer;
+  }
   const Bounds b = p.shape.Aabb();
   p.min = b.min();
   p.max = b.max();
@@ -168,10 +213,14 @@ void PhysicsWorld::Refresh(Proxy& p, int index) {
     p.body = body;
     p.bodyStale = false;
   }
+  if (p.collider->isTrigger_ != p.trigger) {
+    p.trigger = p.collider->isTrigger_;
+    bodyProxiesStale_ = true;
+  }
   p.queued = false;
   const Proxy::Place wasPlaced = p.place;
   RefreshPlace(p, index);
-  if (p.body && p.place != wasPlaced) bodyProxiesStale_ = true;
+  if ((p.body || p.trigger) && p.place != wasPlaced) bodyProxiesStale_ = true;
 }
 
 void PhysicsWorld::RefreshPlace(Proxy& p, int index) {
@@ -414,10 +463,14 @@ void PhysicsWorld::Integrate(float dt) {
 void PhysicsWorld::RefreshBodyProxies() {
   if (!bodyProxiesStale_) return;
   bodyProxies_.clear();
+  staticTriggers_.clear();
   for (size_t i = 0; i < proxies_.size(); ++i) {
     const Proxy& p = proxies_[i];
-    if (p.collider && p.body && p.place != Proxy::Place::None)
+    if (!p.collider || p.place == Proxy::Place::None) continue;
+    if (p.body)
       bodyProxies_.emplace_back(p.body->bodyIndex_, static_cast<int>(i));
+    else if (p.trigger)
+      staticTriggers_.push_back(static_cast<int>(i));
   }
   std::sort(bodyProxies_.begin(), bodyProxies_.end());
   bodyProxiesStale_ = false;
@@ -435,11 +488,11 @@ Vector3 PhysicsWorld::SweepMotion(const Rigidbody* rb, const Vector3& from, cons
   for (auto it = range.first; it != range.second; ++it) {
     const Proxy& p = proxies_[it->second];
     if (p.collider->isTrigger_ || !p.shape.rounded()) continue;
-    const int layer = p.collider->gameObject()->layer();
+    const int layer = p.layer;
     const Vector3 mn = Vector3::Min(p.min, p.min + motion), mx = Vector3::Max(p.max, p.max + motion);
     ForEachInBox(mn, mx, [&](Proxy& q) {
       if (q.body == rb || q.collider->isTrigger_) return;
-      if (!LayersCollide(layer, q.collider->gameObject()->layer())) return;
+      if (!LayersCollide(layer, q.layer)) return;
       SweepHit hit;
       bool startOverlap = false;
       // Colliders already touched at the start are the discrete contacts' business.
@@ -454,15 +507,22 @@ Vector3 PhysicsWorld::SweepMotion(const Rigidbody* rb, const Vector3& from, cons
 void PhysicsWorld::Detect(std::vector<Found>& found) {
   RefreshBodyProxies();
   const Vector3 off(kContactOffset, kContactOffset, kContactOffset);
+  // A solid collider on a kinematic body or on none ("passive") reports only with a trigger or a
+  // dynamic body, so the search starts from those: crowds of kinematic bodies never meet each
+  // other's shapes one by one.
+  auto active = [](const Proxy& x) { return x.collider->isTrigger_ || (x.body && !x.body->isKinematic_); };
   for (const auto& [bodyIndex, pi] : bodyProxies_) {
+    if (!active(proxies_[pi])) continue;
     const Vector3 mn = proxies_[pi].min - off, mx = proxies_[pi].max + off;
+    const uint32_t meets = ~ignoreLayers[proxies_[pi].layer];
     ForEachInBox(mn, mx, [&](Proxy& q) {
       const Proxy& p = proxies_[pi];
       if (&q == &p || q.body == p.body) return;
-      if (q.body && q.body->bodyIndex_ < bodyIndex) return;  // found from that body's side
+      // Two active sides: found from the lower body's side.
+      if (q.body && q.body->bodyIndex_ < bodyIndex && active(q)) return;
       Collider* A = p.collider;
       Collider* B = q.collider;
-      if (!LayersCollide(A->gameObject()->layer(), B->gameObject()->layer())) return;
+      if (!LayersCollide(p.layer, q.layer)) return;
       const int qi = static_cast<int>(&q - proxies_.data());
       if (A->isTrigger_ || B->isTrigger_) {
         // A trigger pair needs a rigidbody on one side: p has one.
@@ -473,7 +533,18 @@ void PhysicsWorld::Detect(std::vector<Found>& found) {
       const Contact c = Penetrate(p.shape, q.shape);
       if (c.depth >= -kContactOffset)
         found.push_back({pi, qi, Kind::Collision, c, BodyVelocity(q.body) - BodyVelocity(p.body)});
-    });
+    }, meets);
+  }
+  // Passive body shapes entering triggers that have no body.
+  for (const int ti : staticTriggers_) {
+    const Vector3 mn = proxies_[ti].min - off, mx = proxies_[ti].max + off;
+    ForEachInBox(mn, mx, [&](Proxy& q) {
+      if (!q.body || active(q)) return;
+      const Proxy& t = proxies_[ti];
+      if (!LayersCollide(q.layer, t.layer)) return;
+      const int qi = static_cast<int>(&q - proxies_.data());
+      if (Overlap(q.shape, t.shape)) found.push_back({qi, ti, Kind::Trigger, {}, {}});
+    }, ~ignoreLayers[proxies_[ti].layer]);
   }
 }
 

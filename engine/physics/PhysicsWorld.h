@@ -30,6 +30,8 @@ struct Proxy {
   enum class Place : uint8_t { None, Grid, Large } place = Place::None;
   bool queued = false;     // on the list of proxies to re-read at the next sync
   bool bodyStale = false;  // the hierarchy changed: `body` is looked up again
+  bool trigger = false;    // the collider's trigger flag as last read
+  int layer = 0;           // its object's layer as last read
   Rigidbody* body = nullptr;
   uint32_t mark = 0;
   int id = 0;  // the collider's instance id
@@ -66,11 +68,13 @@ class PhysicsWorld {
 
   // Calls f(Proxy&) once for each proxy whose AABB meets [mn, mx] (after Sync).
   template <class F>
-  void ForEachInBox(const Vector3& mn, const Vector3& mx, F&& f);
+  // Cells holding none of `layers` are skipped (f still filters what it gets).
+  void ForEachInBox(const Vector3& mn, const Vector3& mx, F&& f, uint32_t layers = ~0u);
   // Calls f(Proxy&) for proxies near the ray in order of distance, cell by cell, until the
   // traversal passes `best` (which f may lower) or maxDistance.
   template <class F>
-  void ForEachOnRay(const Vector3& origin, const Vector3& dir, float maxDistance, const float& best, F&& f);
+  void ForEachOnRay(const Vector3& origin, const Vector3& dir, float maxDistance, const float& best, F&& f,
+                    uint32_t layers = ~0u);
   // A finite length that takes a query from `origin` past every collider.
   float ReachFrom(const Vector3& origin) const;
 
@@ -140,7 +144,67 @@ class PhysicsWorld {
   std::vector<int> freeProxies_;
   std::vector<int> large_;
   int liveProxies_ = 0;
-  std::unordered_map<uint64_t, std::vector<int>> cells_;
+  // Each cell is a list of fixed-size chunks from one shared pool (the head chunk, the only one
+  // that may be part full; -1: empty): crowds moving between cells reuse freed chunks instead of
+  // growing per-cell arrays.
+  struct CellChunk {
+    static constexpr int kSize = 14;
+    int count;
+    int next;
+    int proxies[kSize];
+  };
+  struct Cell {
+    int head = -1;
+    uint32_t layers = 0;  // the layers of the proxies in it, one bit each
+  };
+  // Open addressing over a power-of-two table: the grid is looked up many times a step. Cells are
+  // never removed; the table grows (doubling) only when new ground is first used.
+  class CellMap {
+   public:
+    Cell* Find(uint64_t key) {
+      if (slots_.empty()) return nullptr;
+      for (size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
+        if (slots_[i].key == key) return &slots_[i].cell;
+        if (slots_[i].key == kEmpty) return nullptr;
+      }
+    }
+    Cell& operator[](uint64_t key) {
+      if ((count_ + 1) * 2 > slots_.size()) Grow();
+      for (size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
+        if (slots_[i].key == key) return slots_[i].cell;
+        if (slots_[i].key == kEmpty) {
+          slots_[i].key = key;
+          ++count_;
+          return slots_[i].cell;
+        }
+      }
+    }
+    void clear() {
+      slots_.clear();
+      count_ = 0;
+    }
+
+   private:
+    static constexpr uint64_t kEmpty = ~0ull;  // no cell key has every bit set
+    struct Slot {
+      uint64_t key = kEmpty;
+      Cell cell;
+    };
+    size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1); }
+    void Grow() {
+      std::vector<Slot> old;
+      old.swap(slots_);
+      slots_.resize(old.empty() ? 256 : old.size() * 2);
+      count_ = 0;
+      for (const Slot& s : old)
+        if (s.key != kEmpty) (*this)[s.key] = s.cell;
+    }
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+  };
+  CellMap cells_;
+  std::vector<CellChunk> cellChunks_;
+  int freeCellChunk_ = -1;
   Vector3 gridMin_, gridMax_;
   bool gridEmpty_ = true;
   uint32_t mark_ = 0;
@@ -161,13 +225,15 @@ class PhysicsWorld {
   std::vector<Vector3> correction_;
   // (body index, proxy) of every placed proxy with a body, sorted; rebuilt only after a change.
   std::vector<std::pair<int, int>> bodyProxies_;
+  // Placed triggers without a body: the only colliders a kinematic body's solid shape can report.
+  std::vector<int> staticTriggers_;
   bool bodyProxiesStale_ = true;
   std::vector<PairRef> exits_, enters_, stays_;
   std::vector<PairRef> exitsRun_, entersRun_, staysRun_;
 };
 
 template <class F>
-void PhysicsWorld::ForEachInBox(const Vector3& mn, const Vector3& mx, F&& f) {
+void PhysicsWorld::ForEachInBox(const Vector3& mn, const Vector3& mx, F&& f, uint32_t layers) {
   ++mark_;
   auto meets = [&](const Proxy& p) {
     return p.min.x <= mx.x && p.max.x >= mn.x && p.min.y <= mx.y && p.max.y >= mn.y && p.min.z <= mx.z &&
@@ -189,20 +255,21 @@ void PhysicsWorld::ForEachInBox(const Vector3& mn, const Vector3& mx, F&& f) {
   for (int x = c0[0]; x <= c1[0]; ++x)
     for (int y = c0[1]; y <= c1[1]; ++y)
       for (int z = c0[2]; z <= c1[2]; ++z) {
-        auto it = cells_.find(CellKey(x, y, z));
-        if (it == cells_.end()) continue;
-        for (int i : it->second) {
-          Proxy& p = proxies_[i];
-          if (p.mark == mark_) continue;
-          p.mark = mark_;
-          if (meets(p)) f(p);
-        }
+        const Cell* cell = cells_.Find(CellKey(x, y, z));
+        if (!cell || !(cell->layers & layers)) continue;
+        for (int c = cell->head; c >= 0; c = cellChunks_[c].next)
+          for (int k = 0; k < cellChunks_[c].count; ++k) {
+            Proxy& p = proxies_[cellChunks_[c].proxies[k]];
+            if (p.mark == mark_) continue;
+            p.mark = mark_;
+            if (meets(p)) f(p);
+          }
       }
 }
 
 template <class F>
 void PhysicsWorld::ForEachOnRay(const Vector3& origin, const Vector3& dir, float maxDistance, const float& best,
-                                F&& f) {
+                                F&& f, uint32_t layers) {
   ++mark_;
   for (int i : large_) f(proxies_[i]);
   if (gridEmpty_) return;
@@ -249,14 +316,15 @@ void PhysicsWorld::ForEachOnRay(const Vector3& origin, const Vector3& dir, float
     }
   }
   for (int guard = 0; guard < (1 << 22); ++guard) {
-    auto it = cells_.find(CellKey(cell[0], cell[1], cell[2]));
-    if (it != cells_.end()) {
-      for (int i : it->second) {
-        Proxy& p = proxies_[i];
-        if (p.mark == mark_) continue;
-        p.mark = mark_;
-        f(p);
-      }
+    const Cell* here = cells_.Find(CellKey(cell[0], cell[1], cell[2]));
+    if (here && (here->layers & layers)) {
+      for (int c = here->head; c >= 0; c = cellChunks_[c].next)
+        for (int k = 0; k < cellChunks_[c].count; ++k) {
+          Proxy& p = proxies_[cellChunks_[c].proxies[k]];
+          if (p.mark == mark_) continue;
+          p.mark = mark_;
+          f(p);
+        }
     }
     const int a = tMax[0] < tMax[1] ? (tMax[0] < tMax[2] ? 0 : 2) : (tMax[1] < tMax[2] ? 1 : 2);
     const float exitT = tMax[a];

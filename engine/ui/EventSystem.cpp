@@ -143,3 +143,42 @@ void EventSystem::SetPointerOver(GameObject* target) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+void EventSystem::PointerDown(GameObject* target) {
+  if (pressHeld_) PointerUp();
+  if (target && !IsAlive(target)) target = nullptr;
+  GameObject* press = nullptr;
+  for (const Ref<GameObject>& r : Chain(target)) {
+    GameObject* go = r.get();
+    if (!go) continue;
+    for (Component* c : go->GetComponents<Component>())
+      if (dynamic_cast<IPointerDownHandler*>(c) && ShouldReceive(c)) {
+        press = go;
+        break;
+      }
+    if (press) break;
+  }
+  if (!press) return;
+  pointerPress_ = press;
+  pressHeld_ = true;
+  PointerEventData data(this);
+  data.pointerEnter = target;
+  data.pointerPress = press;
+  Execute<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+}
+
+void EventSystem::PointerUp() {
+  if (!pressHeld_) return;
+  pressHeld_ = false;
+  GameObject* press = pointerPress_.get();
+  pointerPress_ = nullptr;
+  if (!press) return;
+  PointerEventData data(this);
+  data.pointerEnter = pointerOver_.get();
+  data.pointerPress = press;
+  Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+}
+
+}  // namespace engine

@@ -55,6 +55,9 @@ class PointerEventData : public BaseEventData {
   explicit PointerEventData(EventSystem* eventSystem) : BaseEventData(eventSystem) {}
   // The object the pointer entered (for enter) or is over.
   GameObject* pointerEnter = nullptr;
+  // The object that took the press (for down and up): the nearest object, from the pressed one up
+  // through its parents, with a pointer-down handler.
+  GameObject* pointerPress = nullptr;
 };
 
 class IPointerEnterHandler {
@@ -67,6 +70,18 @@ class IPointerExitHandler {
  public:
   virtual ~IPointerExitHandler() = default;
   virtual void OnPointerExit(PointerEventData& eventData) = 0;
+};
+
+class IPointerDownHandler {
+ public:
+  virtual ~IPointerDownHandler() = default;
+  virtual void OnPointerDown(PointerEventData& eventData) = 0;
+};
+
+class IPointerUpHandler {
+ public:
+  virtual ~IPointerUpHandler() = default;
+  virtual void OnPointerUp(PointerEventData& eventData) = 0;
 };
 
 class EventSystem : public MonoBehaviour {
@@ -95,6 +110,14 @@ class EventSystem : public MonoBehaviour {
   // the new object and its parents the pointer was not over yet (active and enabled handlers only).
   void SetPointerOver(GameObject* target);
   GameObject* pointerOver() const { return pointerOver_.get(); }
+  // The pointer is pressed on `target`: OnPointerDown goes to the nearest object, from target up through
+  // its parents, with an active and enabled handler; that object takes the press (none: nothing runs).
+  // A press while one is held releases the held one first.
+  void PointerDown(GameObject* target);
+  // The pointer is released, wherever it is: OnPointerUp goes to the object that took the press, when
+  // it is still alive. Nothing runs without a press.
+  void PointerUp();
+  GameObject* pointerPress() const { return pointerPress_.get(); }
 
   void Serialize(Archive& a) override;
   void OnEnable() override;
@@ -106,6 +129,8 @@ class EventSystem : public MonoBehaviour {
   Ref<GameObject> selected_;
   Ref<GameObject> firstSelected_;
   Ref<GameObject> pointerOver_;
+  Ref<GameObject> pointerPress_;
+  bool pressHeld_ = false;
   bool sendNavigationEvents_ = true;
   bool selecting_ = false;
 };

@@ -117,6 +117,7 @@ void Selectable::Serialize(Archive& a) {
   a("pressedColor", colors_.pressedColor);
   a("selectedColor", colors_.selectedColor);
   a("disabledColor", colors_.disabledColor);
+  a("targetGraphic", targetGraphic_);
   a("colorMultiplier", colors_.colorMultiplier);
   a("fadeDuration", colors_.fadeDuration);
   if (a.reading()) navigation_.mode = mode >= 0 && mode <= 4 ? static_cast<Navigation::Mode>(mode) : Navigation::Mode::Automatic;

@@ -7,6 +7,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
@@ -70,6 +71,10 @@ class Selectable : public MonoBehaviour, public ISelectHandler, public IDeselect
   Selectable* FindSelectableOnRight() const;
   SelectionState currentSelectionState() const;
 
+  // The graphic the selection tints; null when none is set (or it is gone).
+  Graphic* targetGraphic() const { return targetGraphic_.get(); }
+  void set_targetGraphic(Graphic* g) { targetGraphic_ = g; }
+
   const ColorBlock& colors() const { return colors_; }
   void set_colors(const ColorBlock& c) { colors_ = c; }
   // The tint the current selection state calls for.
@@ -90,6 +95,7 @@ class Selectable : public MonoBehaviour, public ISelectHandler, public IDeselect
   bool hasSelection_ = false;
   Navigation navigation_;
   ColorBlock colors_;
+  Ref<Graphic> targetGraphic_;
 };
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/ui/UiParticleEffect.h"
 #include "ui/IdSwitchedPanelSet.h"
 #include "ui/UiEffects.h"
+#include "ui/UiPanelIds.h"
+#include "ui/UiPanelManager.h"
 #include "ui/UiTypes.h"
 #include "ui/tests/ui_fakes.h"
 
@@ -251,6 +253,48 @@ TEST_F(UiEffectsTest, TheToggleWaitsForTheStoredOptionAndStoresChanges) {
   activator->OnToggled(false);
   EXPECT_EQ(settings.stored, std::vector<bool>{false});
   ServiceLocator<SettingsService>::SetSource(nullptr);
+}
+
+// The levels' panel table holds the overlay; the HUD's opener opens it at a health loss only.
+TEST_F(UiEffectsTest, TheOpenerOpensTheOverlayAtAHealthLossWhileItIsNotOpen) {
+  world.LoadScene(R"({"objects": [{"id": 1, "name": "Ui", "components": [
+      {"type": "UiPanelBootstrap", "fields": {"config": {"asset": "ui/LevelPanels.asset"}}}]}]})");
+  world.Frames(1);
+  UiPanelService* panels = UiPanelManager::Instance();
+  ASSERT_NE(panels, nullptr);
+  auto* overlay = dynamic_cast<CanvasGroupSequenceFader*>(panels->TryGetPanel(UiPanelIds::LowHealthOverlay));
+  ASSERT_NE(overlay, nullptr);
+  vitals = Vitals(Stats(100.f));
+  overlay->set_vitals(vitals, vitals);
+  auto* opener = world.Add<LowHealthOverlayOpener>("Hud");
+  opener->set_vitals(vitals, vitals);
+  world.Frames(1);
+  auto opened = [this] {
+    int n = 0;
+    for (const auto& e : world.log().entries()) n += e.message == "ui: open panel 25";
+    return n;
+  };
+  EXPECT_EQ(panels->GetOpenPanel(UiPanelIds::LowHealthOverlay), nullptr);
+
+  vitals->TakeDamage(10.f);  // 90 %: a one-piece flash
+  world.Frames(1);
+  EXPECT_EQ(opened(), 1);
+  EXPECT_NE(panels->GetOpenPanel(UiPanelIds::LowHealthOverlay), nullptr);
+  EXPECT_EQ(overlay->numberToShow(), 1);
+  vitals->TakeDamage(70.f);  // 20 %: the open overlay lights more by itself
+  world.Frames(1);
+  EXPECT_EQ(opened(), 1);
+  EXPECT_EQ(overlay->numberToShow(), 2);
+
+  world.Seconds(6.f);  // faded out and closed
+  EXPECT_TRUE(overlay->IsFadedOut());
+  EXPECT_EQ(panels->GetOpenPanel(UiPanelIds::LowHealthOverlay), nullptr);
+  vitals->Heal(10.f, false);
+  world.Frames(1);
+  EXPECT_EQ(opened(), 1) << "a rise opens nothing";
+  vitals->TakeDamage(1.f);
+  world.Frames(1);
+  EXPECT_EQ(opened(), 2);
 }
 
 }  // namespace

@@ -61,3 +61,27 @@ TEST(GamePanels, TheLeaderboardAndTheShakeNoticeOpenFromTheGamesPrefabs) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// The finale's end panel opens from the menu's table and from the levels' table alike.
+TEST(GamePanels, TheFinaleEndPanelOpensFromBothTables) {
+  for (const char* table : {"ui/Panels.asset", "ui/LevelPanels.asset"}) {
+    SCOPED_TRACE(table);
+    engine::test::TestWorld world;
+    RegisterCoreTypes();
+    RegisterPersistenceTypes();
+    RegisterUiTypes();
+    world.LoadScene(std::string(R"({"objects": [{"id": 1, "name": "Ui", "components": [
+        {"type": "UiPanelBootstrap", "fields": {"config": {"asset": ")") + table + R"("}}}]}]})");
+    world.Frames(1);
+    auto* manager = dynamic_cast<UiPanelManager*>(UiPanelManager::Instance());
+    ASSERT_NE(manager, nullptr);
+    manager->Open(22, {}, {});
+    EXPECT_NE(manager->TryGetPanel(22), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace game

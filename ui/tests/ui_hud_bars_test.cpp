@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "characters/tests/characters_fixture.h"
+#include "core/CharacterContracts.h"
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
+#include "characters/PlayerInstance.h"
 #include "core/MainThreadDispatcher.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/render/Camera.h"
@@ -168,6 +171,57 @@ TEST_F(HudBarsTest, TheWorldLabelSitsOnTheScreenPointAboveItsAnchor) {
   EXPECT_NEAR(screenElement->position().x, expected.x, 1e-3f);
   EXPECT_NEAR(screenElement->position().y, expected.y, 1e-3f);
   EXPECT_NE(screenElement->position().y, camera->WorldToScreenPoint({1, 0, 0}).y);
+}
+
+class TeamMember : public TestEntity, public INpcFriend {
+ public:
+  bool IsDefeated() const override { return false; }
+  bool IsInTeam() const override { return inTeam; }
+  bool inTeam = false;
+};
+
+TEST_F(HudBarsTest, TheBinderBindsThePlayersBarsAtStartAndTheCardsToTheTeamWhenItChanges) {
+  world.LoadScene(R"({"objects": [{"id": 1, "name": "Spawned"},
+      {"id": 2, "name": "GameManager", "components": [{"id": 3, "type": "GameManager", "fields": {
+        "spawnRoot": {"ref": 1}}}]}]})");
+  TestEntity* player = Entity(100.f);
+  PlayerInstance::Set(player);
+  auto member = [this](const char* n, bool inTeam) {
+    auto* m = world.Add<TeamMember>(n);
+    m->vitals = Vitals(m->gameObject(), Stats(40.f));
+    m->inTeam = inTeam;
+    m->transform()->SetParent(GameManager::Instance()->spawnRoot()->transform());
+    return m;
+  };
+  TeamMember* first = member("First", true);
+  TeamMember* second = member("Second", false);
+  EntityInfoCard* playerCard = Card();
+  engine::Slider* playerSlider = slider;
+  EntityInfoCard* card1 = Card();
+  engine::Slider* slider1 = slider;
+  EntityInfoCard* card2 = Card();
+  engine::Slider* slider2 = slider;
+  auto* binder = world.Spawn("Hud")->AddComponent<HudTeamBinder>();
+  binder->playerBars = {playerCard};
+  binder->friendCards = {card1, card2};
+  world.Frames(2);
+  EXPECT_FLOAT_EQ(playerCard->bar()->maximum(), 100.f);
+  EXPECT_FLOAT_EQ(card1->bar()->maximum(), 40.f);
+  EXPECT_FLOAT_EQ(card2->bar()->maximum(), 0.f) << "no second member yet";
+
+  player->vitals->TakeDamage(30.f);
+  first->vitals->TakeDamage(10.f);
+  world.Frames(1);
+  EXPECT_FLOAT_EQ(playerSlider->value(), 0.7f);
+  EXPECT_FLOAT_EQ(slider1->value(), 0.75f);
+  EXPECT_TRUE(world.log().Contains("hud: health bar 70 / 100"));
+
+  second->inTeam = true;
+  GameEvents::TeamSizeChanged.Raise(2);
+  world.Frames(1);
+  EXPECT_FLOAT_EQ(card2->bar()->maximum(), 40.f);
+  EXPECT_FLOAT_EQ(slider2->value(), 1.f);
+  PlayerInstance::Clear(player);
 }
 
 }  // namespace

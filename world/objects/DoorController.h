@@ -37,9 +37,6 @@ class DoorController : public engine::MonoBehaviour, public IDamageReceiver, pub
   static constexpr int kHitAttack = 2, kBlastAttack = 16;
   static constexpr int kStartHitPoints = 10;
 
-  // Set by the door-breaking upgrade; a new game resets it.
-  static inline bool DoorBreakingUnlocked = false;
-
   void Serialize(engine::Archive& a) override;
   void Awake() override;
   void Start() override;

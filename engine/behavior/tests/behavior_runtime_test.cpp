@@ -329,6 +329,33 @@ TEST_F(BehaviorRuntimeTest, TheComponentsSwitchPausesOrEndsTheTreeAsSet) {
   EXPECT_EQ(leaf->starts, 2);
 }
 
+TEST_F(BehaviorRuntimeTest, ADestroyedTreeEndsItsPausedExecution) {
+  BehaviorTree* tree = TreeFrom(Tree(Leaf(1, "3")));
+  tree->pauseWhenDisabled = true;
+  auto* leaf = TaskWithId<Scripted>(tree, 1);
+  world.Frames(1);
+  tree->set_enabled(false);
+  ASSERT_TRUE(tree->IsPaused());
+  EXPECT_EQ(leaf->ends, 0);
+  tree->OnDestroy();  // the engine's message as the object goes (the tasks go with it)
+  EXPECT_EQ(leaf->ends, 1);
+  EXPECT_EQ(leaf->completes, 1);
+  EXPECT_EQ(tree->ExecutionStatus(), TaskStatus::Inactive);
+}
+
+TEST_F(BehaviorRuntimeTest, AWaitCountsGameTimeButNotThePause) {
+  BehaviorTree* tree = TreeFrom(Tree(R"({"type": "Wait", "fields": {"waitTime": 1}})"));
+  world.Seconds(0.5f);
+  EXPECT_EQ(tree->ExecutionStatus(), R);
+  tree->DisableBehavior(true);
+  world.Seconds(2.f);
+  tree->EnableBehavior();
+  world.Seconds(0.4f);
+  EXPECT_EQ(tree->ExecutionStatus(), R);
+  world.Seconds(0.2f);
+  EXPECT_EQ(tree->ExecutionStatus(), S);
+}
+
 TEST_F(BehaviorRuntimeTest, CollisionsReachOnlyTheRunningTasks) {
   BehaviorTree* tree = TreeFrom(Tree(Node("Sequence", {Leaf(1, "2"), Leaf(2, "3"), Leaf(3, "2")})));
   world.Frames(1);
@@ -346,8 +373,8 @@ TEST_F(BehaviorRuntimeTest, SettingsBoundToTreeVariablesShareThemAndUnboundOnesK
     "root": {"type": "Sequence", "children": [
       {"type": "CopyInt", "id": 1, "fields": {"from": {"variable": "In"}, "to": {"variable": "Out"}}},
       {"type": "CopyInt", "id": 2, "fields": {"from": 9, "to": {"variable": "Own"}}}]}})");
+  ASSERT_NE(tree->GetVariable("Out"), nullptr);  // made by the binding as the tree was built
   world.Frames(1);
-  ASSERT_NE(tree->GetVariable("Out"), nullptr);  // made by the binding
   EXPECT_EQ(tree->GetVariable("Out")->GetInt(), 4);
   EXPECT_EQ(tree->GetVariable("Own")->GetInt(), 9);
 
@@ -423,6 +450,28 @@ TEST_F(BehaviorRuntimeTest, ATreeFileLoadsThroughTheSceneAndRuns) {
   EXPECT_EQ(world.log().Count(LogType::Error), 0);
 }
 
+TEST_F(BehaviorRuntimeTest, AnInstantiatedTreeBuildsTasksOfItsOwn) {
+  world.UseTempAssets();
+  world.WriteAsset("behavior/Loop.tree.json",
+                   R"({"root": {"type": "Repeater", "fields": {"repeatForever": true}, "children": [
+                       {"type": "CopyInt", "id": 2, "fields": {"from": {"variable": "In"}, "to": {"variable": "Out"}}}]}})");
+  auto* asset = dynamic_cast<BehaviorTreeAsset*>(engine::AssetDatabase::Load("behavior/Loop.tree.json"));
+  ASSERT_NE(asset, nullptr);
+  BehaviorTree* original = world.Add<BehaviorTree>("Friend");
+  original->behaviorName = "Follow";
+  original->SetVariableValue("In", 1);
+  original->SetAsset(asset);
+  auto* copy = engine::Object::Instantiate(original->gameObject())->GetComponent<BehaviorTree>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->behaviorName, "Follow");
+  ASSERT_EQ(copy->tasks().size(), 2u);
+  EXPECT_NE(copy->FindTaskWithId(2), original->FindTaskWithId(2));
+  copy->SetVariableValue("In", 2);
+  world.Frames(1);
+  EXPECT_EQ(original->GetVariable("Out")->GetInt(), 1);  // each tree its own tasks and variables
+  EXPECT_EQ(copy->GetVariable("Out")->GetInt(), 2);
+}
+
 struct BadFileCase {
   const char* name;
   std::string text;
@@ -472,7 +521,8 @@ TEST_F(BehaviorRuntimeTest, AReferenceToAMissingTaskIsLoggedAndStaysEmpty) {
 
 TEST_F(BehaviorRuntimeTest, TheRegistryKnowsTheStockTasksAndNamesTypes) {
   for (const char* name : {"Sequence", "Selector", "Parallel", "ParallelSelector", "Inverter", "Repeater",
-                           "UntilFailure", "UntilSuccess", "ReturnSuccess", "ReturnFailure", "Wait", "Idle"})
+                           "UntilFailure", "UntilSuccess", "ReturnSuccess", "ReturnFailure", "Wait", "Idle", "Follow",
+                           "Evade", "CanSeeObject", "SetTrigger"})
     EXPECT_NE(TaskRegistry::Find(name), nullptr) << name;
   EXPECT_EQ(TaskRegistry::Create("Nothing"), nullptr);
   Scripted s;

@@ -154,6 +154,23 @@ TEST_F(Queries, LayerMasks) {
   EXPECT_TRUE(Physics::CheckSphere(Vector3(0, 0, 10), 1.f, Physics::AllLayers()));
 }
 
+// A collider whose object changes layer answers queries by its new layer at once, also when it
+// shares its place with colliders of other layers.
+TEST_F(Queries, ALayerChangeIsSeenByTheNextQuery) {
+  BoxCollider* box = MakeBox("Box", {0, 0, 5}, {2, 2, 1}, 8);
+  MakeBox("Neighbour", {0.5f, 0, 5}, {0.5f, 0.5f, 0.5f}, 9);
+  EXPECT_EQ(Physics::OverlapSphere(Vector3(0, 0, 5), 1.f, 1 << 10).size(), 0u);
+  box->gameObject()->set_layer(10);
+  const auto found = Physics::OverlapSphere(Vector3(0, 0, 5), 1.f, 1 << 10);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], box);
+  EXPECT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), 100.f, 1 << 10));
+  EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward(), 100.f, 1 << 8));
+  // Leaving the layer empties its bit: the old layer finds nothing.
+  EXPECT_EQ(Physics::OverlapSphere(Vector3(0, 0, 5), 3.f, 1 << 8).size(), 0u);
+  EXPECT_EQ(Physics::OverlapSphere(Vector3(0, 0, 5), 3.f, 1 << 9).size(), 1u);
+}
+
 TEST_F(Queries, TriggersFollowTheSettingUnlessTheCallSaysOtherwise) {
   BoxCollider* trigger = MakeBox("Trigger", {0, 0, 5}, {2, 2, 1});
   trigger->set_isTrigger(true);

@@ -224,4 +224,34 @@ TEST_F(Triggers, IgnoredLayersSendNothing) {
   EXPECT_EQ(Take(), (Events{"Zone enter Mover", "Mover enter Zone"}));
 }
 
+// Physics keeps each collider's trigger flag and layer beside its shape: switching either while
+// a kinematic body sits inside takes effect at the next step.
+TEST_F(Triggers, TriggerFlagAndLayerChangesReachPhysicsAtTheNextStep) {
+  BoxCollider* box = MakeBox("Box", Vector3::zero(), Vector3(2, 2, 2));
+  box->gameObject()->AddComponent<Recorder>();
+  SphereCollider* mover = Mover("Mover", Vector3::zero());
+  Steps(1);
+  EXPECT_EQ(Take(), Events{});  // a kinematic body and a static solid: nothing
+  box->set_isTrigger(true);
+  Steps(1);
+  EXPECT_EQ(Take(), (Events{"Box enter Mover", "Mover enter Box"}));
+  Physics::IgnoreLayerCollision(3, 4);
+  box->gameObject()->set_layer(3);
+  mover->gameObject()->set_layer(4);
+  Steps(1);
+  EXPECT_EQ(Take(), (Events{"Box exit Mover", "Mover exit Box"}));
+  mover->gameObject()->set_layer(5);
+  Steps(1);
+  EXPECT_EQ(Take(), (Events{"Box enter Mover", "Mover enter Box"}));
+  box->set_isTrigger(false);
+  Steps(1);
+  EXPECT_EQ(Take(), (Events{"Box exit Mover", "Mover exit Box"}));
+  // Two kinematic bodies, one a trigger, crowd together: the trigger reports the other body and
+  // the static box.
+  SphereCollider* other = Mover("Other", Vector3::zero());
+  other->set_isTrigger(true);
+  Steps(1);
+  EXPECT_EQ(Take(), (Events{"Box enter Other", "Other enter Box", "Mover enter Other", "Other enter Mover"}));
+}
+
 }  // namespace

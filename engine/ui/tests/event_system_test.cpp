@@ -134,5 +134,54 @@ TEST_F(EventSystemTest, DestroyedSelectionReadsNull) {
   EXPECT_EQ(Selectable::allSelectableCount(), 0);
 }
 
+// A press and its release, as an offer held down is.
+class RecordingPress : public MonoBehaviour, public IPointerDownHandler, public IPointerUpHandler {
+ public:
+  void OnPointerDown(PointerEventData& data) override {
+    g_calls->push_back("down " + gameObject()->name() + " on " + (data.pointerEnter ? data.pointerEnter->name() : "-"));
+  }
+  void OnPointerUp(PointerEventData& data) override {
+    g_calls->push_back("up " + gameObject()->name() + " from " + data.pointerPress->name());
+  }
+};
+
+TEST_F(EventSystemTest, PointerDownGoesToTheNearestHandlerAndUpToTheSameObject) {
+  auto* es = world.Add<EventSystem>("EventSystem");
+  auto* entry = world.Add<RecordingPress>("Entry");
+  GameObject* icon = world.Spawn("Icon");
+  icon->transform()->SetParent(entry->transform());
+  GameObject* elsewhere = world.Spawn("Elsewhere");
+
+  es->PointerDown(icon);
+  EXPECT_EQ(es->pointerPress(), entry->gameObject());
+  es->SetPointerOver(elsewhere);  // the pointer slides off before it is released
+  es->PointerUp();
+  es->PointerUp();  // no press held: nothing
+  EXPECT_EQ(calls, (std::vector<std::string>{"down Entry on Icon", "up Entry from Entry"}));
+  EXPECT_EQ(es->pointerPress(), nullptr);
+
+  calls.clear();
+  es->PointerDown(elsewhere);  // nobody handles it: nothing is held
+  es->PointerUp();
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(EventSystemTest, APressIsReleasedBeforeTheNextAndSkippedWhenDisabledOrGone) {
+  auto* es = world.Add<EventSystem>("EventSystem");
+  auto* a = world.Add<RecordingPress>("A");
+  auto* b = world.Add<RecordingPress>("B");
+  es->PointerDown(a->gameObject());
+  es->PointerDown(b->gameObject());
+  EXPECT_EQ(calls, (std::vector<std::string>{"down A on A", "up A from A", "down B on B"}));
+
+  calls.clear();
+  Object::Destroy(b->gameObject());
+  world.Frames(1);
+  es->PointerUp();  // the pressed object is gone
+  a->set_enabled(false);
+  es->PointerDown(a->gameObject());
+  EXPECT_TRUE(calls.empty());
+}
+
 }  // namespace
 }  // namespace engine::test
