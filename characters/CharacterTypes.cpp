@@ -8,6 +8,7 @@
 #include "characters/ai/ChasingMeleeMonster.h"
 #include "characters/ai/ChasingRangedMonster.h"
 #include "characters/ai/MeleeMonster.h"
+#include "characters/ai/MonsterLureZone.h"
 #include "characters/ai/NPCBadSpawner.h"
 #include "characters/ai/RangedMonster.h"
 #include "characters/ai/FollowController.h"
@@ -28,6 +29,8 @@
 #include "characters/npc/NpcFriendController.h"
 #include "characters/npc/NpcFriendTasks.h"
 #include "characters/projectiles/DistanceLimitedProjectile.h"
+#include "characters/projectiles/GrenadeExplosive.h"
+#include "characters/projectiles/ProjectileAttackDefinition.h"
 #include "characters/projectiles/ProjectileImpact.h"
 #include "characters/projectiles/WeaponModel.h"
 #include "characters/player/CharacterAnimatorBase.h"
@@ -93,6 +96,11 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<SingletonComponentLink>("SingletonComponentLink");
   TypeRegistry::Register<TeamRecall>("TeamRecall");
   TypeRegistry::Register<WeaponFireEffects>("WeaponFireEffects");
+  // Grenades and the mine's lure.
+  TypeRegistry::Register<ProjectileAttackDefinition>("ProjectileAttackDefinition");
+  TypeRegistry::Register<GrenadeExplosive>("GrenadeExplosive");
+  TypeRegistry::Register<MonsterLureZone>("MonsterLureZone");
+  RegisterCharacterTaskTypes();
 }
 
 }  // namespace game

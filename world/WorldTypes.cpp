@@ -18,11 +18,13 @@
 #include "world/objects/Fires.h"
 #include "world/objects/QuestDoorController.h"
 #include "world/objects/FaceCameraBillboard.h"
+#include "world/objects/WorldInputPromptLabel.h"
 #include "world/objects/Flicker.h"
 #include "world/objects/LevelMovers.h"
 #include "world/objects/RandomRecipientPicker.h"
 #include "world/objects/BreakableWall.h"
 #include "world/objects/CollapsingPillar.h"
+#include "world/objects/PooledImpactEffect.h"
 #include "world/objects/ShovelDigSpot.h"
 #include "world/shop/UpgradeDetailsPanel.h"
 #include "world/shop/UpgradeLevelLabel.h"
@@ -71,6 +73,7 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<FlickeringLight>("FlickeringLight");
   TypeRegistry::Register<FlickeringRenderer>("FlickeringRenderer");
   TypeRegistry::Register<FaceCameraBillboard>("FaceCameraBillboard");
+  TypeRegistry::Register<WorldInputPromptLabel>("WorldInputPromptLabel");
   TypeRegistry::Register<FireSettings>("FireSettings");
   TypeRegistry::Register<FireStats>("FireStats");
   TypeRegistry::Register<FireHazard>("FireHazard");
@@ -78,6 +81,7 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<ShovelDigSpot>("ShovelDigSpot");
   TypeRegistry::Register<BreakableWall>("BreakableWall");
   TypeRegistry::Register<CollapsingPillar>("CollapsingPillar");
+  TypeRegistry::Register<PooledImpactEffect>("PooledImpactEffect");
   TypeRegistry::Register<FragmentImpactSound>("FragmentImpactSound");
   TypeRegistry::Register<ElectricHazard>("ElectricHazard");
   TypeRegistry::Register<FuseBox>("FuseBox");

@@ -1,5 +1,7 @@
 #include "characters/combat/CharacterBase.h"
 
+#include "characters/projectiles/ProjectileAttackDefinition.h"
+
 #include "characters/combat/AttackDefinition.h"
 #include "characters/vitals/CharacterStats.h"
 #include "characters/vitals/LevelledVitals.h"
@@ -84,8 +86,6 @@ void CharacterBase::PerformAttack() {
 }
 
 void CharacterBase::Attack(const engine::Vector3& velocity, engine::Transform* muzzle) {
-  (void)velocity;
-  const AttackDefinition* attack = GetStatsAttack();
   if (!vitals_ || !vitals_->stats || !muzzle) {
     engine::Debug::LogError("CharacterBase.Attack on '" + name() + "': " +
                             (!vitals_ ? "no vitals" : !vitals_->stats ? "no stats asset" : "no muzzle"));
@@ -93,7 +93,8 @@ void CharacterBase::Attack(const engine::Vector3& velocity, engine::Transform* m
   }
   // Thrown attack assets are the only ones fired from here; a character whose stats carry another
   // kind (or none) throws nothing.
-  (void)attack;
+  if (auto* thrown = dynamic_cast<ProjectileAttackDefinition*>(vitals_->stats->Attack.get()))
+    thrown->FireFromMuzzle(gameObject(), muzzle, velocity, GetCharacterLayer());
 }
 
 int CharacterBase::TargetMask() const { return engine::LayerMask::GetMask(targetLayerNames); }

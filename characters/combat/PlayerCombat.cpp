@@ -1,9 +1,11 @@
 #include "characters/combat/PlayerCombat.h"
 
 #include "characters/IPlayerController.h"
+#include "characters/ai/MonsterLureZone.h"
 #include "characters/combat/AttackDefinition.h"
 #include "characters/combat/HealthThresholdReaction.h"
 #include "characters/player/IdLookup.h"
+#include "characters/projectiles/ProjectileAttackDefinition.h"
 #include "characters/player/ThrowTrajectory.h"
 #include "characters/projectiles/DrainParticipant.h"
 #include "characters/projectiles/IMarkable.h"
@@ -27,8 +29,11 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "core/Singleton.h"
 #include "input_camera/CameraTargetGroupFocus.h"
+#include "input_camera/InputActionsHolder.h"
+#include "input_camera/InputDeviceKind.h"
 #include "persistence/AppBootstrap.h"
 #include "persistence/PlayerProgressService.h"
+#include "world/objects/IWorldInputPromptLabel.h"
 #include "ui/IHudEntity.h"
 #include "world/items/PlayerService.h"
 #include "world/objects/IDoorLock.h"
@@ -52,6 +57,7 @@ void PlayerCombat::Serialize(engine::Archive& a) {
   a("pushUnlocked", pushUnlocked);
   a("drainUpgraded", drainUpgraded);
   a("throwAvailability", throwAvailability);
+  a("promptLabel", promptLabel);
 }
 
 int PlayerCombat::GetCharacterLayer() const { return engine::LayerMask::NameToLayer(characterLayerName); }
@@ -113,6 +119,9 @@ void PlayerCombat::UnsubscribeEvents() {
 
 void PlayerCombat::OnDestroy() {
   UnsubscribeEvents();
+  if (minePlanter_ && mineStateHandler_) minePlanter_->StateChanged.Remove(mineStateHandler_);
+  mineStateHandler_ = 0;
+  minePlanter_.reset();
   if (LevelledVitals* v = Vitals(); v && healthHandler_) v->HealthChanged.Remove(healthHandler_);
   healthHandler_ = 0;
   CharacterBase::OnDestroy();
@@ -249,8 +258,71 @@ void PlayerCombat::OnHealthChanged(float) {
   if (vitalsChanged_) vitalsChanged_(Vitals());
 }
 
+void PlayerCombat::StartPlanting() {
+  if (!minePlanter_) return;
+  engine::Ref<PlayerCombat> self = this;
+  minePlanter_->StartHold([self](bool planting) {
+    if (PlayerCombat* c = self.get()) c->SetPlantingMine(planting);
+  });
+}
+
 void PlayerCombat::StopPlanting() {
   if (PlayerSounds* s = soundSet_.get()) s->StopPlantingMine();
+  if (minePlanter_) minePlanter_->CancelHold();
+}
+
+void PlayerCombat::SetPlantingMine(bool planting) {
+  PlayerSounds* s = soundSet_.get();
+  if (!s) {
+    engine::Debug::LogError("PlayerCombat: the player has no PlayerSounds for the planting sound");
+    return;
+  }
+  if (planting) s->PlayPlantingMine();
+  else s->StopPlantingMine();
+}
+
+void PlayerCombat::OnTriggerEnter(engine::Collider* other) {
+  if (minePlanter_ && other) minePlanter_->TrySelect(other->gameObject());
+}
+
+void PlayerCombat::OnTriggerExit(engine::Collider* other) {
+  if (!minePlanter_) return;
+  // Leaving another trigger keeps the corpse the player still stands by.
+  const MonsterLureZone* selected = minePlanter_->host();
+  if (selected && other && other->gameObject() != selected->gameObject()) return;
+  minePlanter_->Deselect();
+}
+
+void PlayerCombat::OnMineStateChanged(int state) {
+  IWorldInputPromptLabel* label = promptLabel.get();
+  auto* component = dynamic_cast<engine::Component*>(label);
+  if (state == 2 || state < 0 || state > 3) return;
+  if (!label || !component) {
+    engine::Debug::LogError("PlayerCombat: the mine prompt label is not set");
+    return;
+  }
+  if (state == 1) {
+    InputActionsHolder* holder = InputActionsHolder::Instance();
+    IInputDeviceTracker* tracker = holder ? holder->DeviceTracker() : nullptr;
+    label->SetText(tracker ? tracker->CurrentKind() : InputDeviceKind::KeyboardMouse);
+    component->gameObject()->SetActive(true);
+    engine::Debug::Log("player: mine prompt shown");
+  } else {
+    component->gameObject()->SetActive(false);
+  }
+}
+
+void PlayerCombat::CreateMinePlanter(float lureRadius) {
+  auto* mineAsset = dynamic_cast<ProjectileAttackDefinition*>(const_cast<AttackDefinition*>(GetStatsAttack()));
+  const int lureMask = engine::LayerMask::GetMask(targetLayerNames3[0]);
+  if (minePlanter_ && mineStateHandler_) minePlanter_->StateChanged.Remove(mineStateHandler_);
+  minePlanter_ = std::make_unique<MinePlanter>();
+  minePlanter_->Init(gameObject(), mineAsset, GetCharacterLayer(), lureMask);
+  engine::Ref<PlayerCombat> self = this;
+  mineStateHandler_ = minePlanter_->StateChanged.Add([self](int state) {
+    if (PlayerCombat* c = self.get()) c->OnMineStateChanged(state);
+  });
+  minePlanter_->Enable(lureRadius);
 }
 
 void PlayerCombat::StartAim() {
@@ -368,6 +440,7 @@ engine::Task<> PlayerCombat::ApplySkillEffect(UpgradeDefinition r, engine::Cance
       if (RequireVitals(kind)) Vitals()->SetDamageBonus(r.value2, r.value);
       break;
     case K::DoorBreaking: IDoorLock::DoorBreakingUnlocked = true; break;
+    case K::MinePlanting: CreateMinePlanter(r.value); break;
     case K::AnimationSpeed:
       if (!RequireVitals(kind)) break;
       Vitals()->IncreaseAnimationMultiplierPercent(r.value);

@@ -5,6 +5,8 @@
 // focuses the camera on what the player sees and shoots what is in reach while input is enabled.
 // Thrown attacks go through here too, and the skills and upgrades: every bought upgrade is applied
 // when the level's player starts, each new purchase at once.
+// The throw aim's release throws the grenade of the player's stats and uses one grenade; the mine
+// skill plants in the corpse the player stands by and shows its prompt while a corpse is selected.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +14,7 @@
 
 #include "characters/IPlayerCombat.h"
 #include "characters/combat/CharacterBase.h"
+#include "characters/combat/MinePlanter.h"
 #include "characters/projectiles/WeaponShotSpawner.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -32,6 +35,7 @@ class GameManager;
 class HealthRegeneration;
 class HealthThresholdReaction;
 class IdLookup;
+class IWorldInputPromptLabel;
 class IPlayerController;
 class PayloadTargetPicker;
 class PlayerSounds;
@@ -75,7 +79,8 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   WeaponShotSpawner* CurrentAttackBehaviour() const override;
   void SetAttackDone(std::function<void()> callback) override;
   void ClearAttackDone() override;
-  void StartPlanting() override {}
+  // A hold on the selected corpse, with the planting sound while it runs.
+  void StartPlanting() override;
   void StopPlanting() override;
   // With the push skill: a push of the player's capsule; a push that moved a body plays the effect.
   void Push() override;
@@ -117,6 +122,18 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   PayloadTargetPicker* teamRecordPicker() const { return teamRecordPicker_.get(); }
   const std::optional<UpgradeDefinition>& attackUpgrade() const { return attackUpgrade_; }
 
+  // A new mine planter (replacing any earlier one) over the player's grenade asset, its layer and
+  // the lure mask of the first target layer, enabled with the lure radius.
+  void CreateMinePlanter(float lureRadius);
+  MinePlanter* minePlanter() const { return minePlanter_.get(); }
+  // A corpse entering the player's trigger is offered to the planter; leaving the selected corpse
+  // deselects (another trigger left changes nothing while a corpse is selected).
+  void OnTriggerEnter(engine::Collider* other) override;
+  void OnTriggerExit(engine::Collider* other) override;
+  // 0 and 3 hide the prompt, 1 shows it for the current input device, others change nothing.
+  void OnMineStateChanged(int state);
+  void SetPlantingMine(bool planting);
+
   // The attack kind selected last (-1 before the first).
   int attackKind() const { return attackKind_; }
   double lastTargetTime() const { return lastTargetTime_; }
@@ -129,6 +146,7 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   engine::Ref<GameEvent> pushUnlocked;
   engine::Ref<GameEvent> drainUpgraded;
   engine::Ref<GameEvent> throwAvailability;
+  engine::Ref<IWorldInputPromptLabel> promptLabel;
 
  private:
   void SelectAttackKind(int attackKind, const std::shared_ptr<ItemAmount>& amount, ItemKind runOutKind);
@@ -166,6 +184,8 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   std::unique_ptr<TargetPicker> teamBuffPicker_;
   std::unique_ptr<PayloadTargetPicker> teamRecordPicker_;
   std::optional<UpgradeDefinition> attackUpgrade_;
+  std::unique_ptr<MinePlanter> minePlanter_;
+  int mineStateHandler_ = 0;
 };
 
 }  // namespace game

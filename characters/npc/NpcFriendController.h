@@ -95,7 +95,8 @@ class NpcFriendController : public KillableCharacter,
 
   // The handler of the camera focus: invulnerable while a target is focused.
   void SetInvulnerable(bool value);
-  void SendToStart() { sentToStart_ = true; }
+  // INpcFriend: walks back to its start.
+  void SendToStart() override { sentToStart_ = true; }
   void MarkInTeam() { inTeam_ = true; }
   // Marks the friend's discoverable id found (nothing without one).
   void RecordMet();

@@ -267,6 +267,11 @@ TEST_F(UpgradeEffectsTest, EachKindChangesWhatItNames) {
        }},
       {7, Record(7), [](UpgradeEffectsTest&) { EXPECT_TRUE(FakeItems::It().throwing); }},
       {8, Record(8), [](UpgradeEffectsTest&) { EXPECT_TRUE(IDoorLock::DoorBreakingUnlocked); }},
+      {9, Record(9, 12.f), [](UpgradeEffectsTest& t) {
+         ASSERT_NE(t.combat->minePlanter(), nullptr);
+         EXPECT_TRUE(t.combat->minePlanter()->IsEnabled());
+         EXPECT_FLOAT_EQ(t.combat->minePlanter()->lureRadius(), 12.f);
+       }},
       {10, Record(10, 20.f), [](UpgradeEffectsTest& t) {
          EXPECT_FLOAT_EQ(t.vitals->AnimationMultiplier(), 1.2f);
          EXPECT_EQ(t.controller->speedApplied, 1);

@@ -13,7 +13,9 @@
 
 #include "audio_fx/ElectricityEffect.h"
 #include "audio_fx/TimedLayerSwitch.h"
+#include "characters/combat/MinePlanter.h"
 #include "characters/player/KillableCharacter.h"
+#include "characters/projectiles/GrenadeExplosive.h"
 #include "engine/core/Application.h"
 #include "engine/core/LayerMask.h"
 #include "engine/testing/TestWorld.h"
@@ -53,6 +55,10 @@ TEST(LayerNames, EveryLayerNamedInCodeOrAssetsIsInTheProjectsTable) {
   for (const std::string& n : world.Add<ElectricityEffect>("Electricity")->layerNames())
     names.insert({n, "ElectricityEffect"});
   names.insert({world.Add<KillableCharacter>("Character")->deadLayerName, "KillableCharacter"});
+  for (std::string_view n : GrenadeExplosive::kCoverLayers) names.insert({std::string(n), "GrenadeExplosive cover"});
+  for (const std::string& n : world.Add<GrenadeExplosive>("Grenade")->damageLayerNames)
+    names.insert({n, "GrenadeExplosive damage"});
+  names.insert({MinePlanter::kPlantLayer, "MinePlanter"});
 
   const fs::path assets = engine::Application::assetsPath();
   int files = 0;
