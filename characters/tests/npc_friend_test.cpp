@@ -11,6 +11,7 @@
 #include "characters/combat/ChanceRoll.h"
 #include "characters/combat/LowHealthHeal.h"
 #include "characters/tests/npc_friend_fixture.h"
+#include "audio_fx/DecalSpawner.h"
 #include "core/GameEvents.h"
 #include "core/GameplayEventHub.h"
 #include "core/MainThreadDispatcher.h"
@@ -190,6 +191,22 @@ TEST_F(NpcFriendTest, OtherDeathsNeitherPushNorDrag) {
     EXPECT_FLOAT_EQ(f->transform()->position().z, before.z);
     EXPECT_NE(body->constraints(), static_cast<engine::RigidbodyConstraints>(NpcFriendController::kFrozenAll));
   }
+}
+
+TEST_F(NpcFriendTest, TheDeathDecalComesThreeAndAHalfSecondsAfterTheDeath) {
+  NpcFriendController* f = Friend();
+  engine::GameObject* decalPrefab = world.Spawn("Decal");
+  decalPrefab->SetActive(false);
+  auto* decals = f->gameObject()->AddComponent<DecalSpawner>();
+  decals->set_decalPrefab(decalPrefab);
+  f->deathDecal = decals;
+  world.Frames(1);
+  f->OnKilled(16, nullptr);
+  world.Seconds(3.4f);
+  EXPECT_EQ(decals->lastDecal(), nullptr);
+  world.Seconds(0.2f);
+  ASSERT_NE(decals->lastDecal(), nullptr);
+  EXPECT_FLOAT_EQ(decals->lastDecal()->transform()->position().y, DecalSpawner::kFloorHeight);
 }
 
 TEST_F(NpcFriendTest, NoDamageWhileTheCameraFocusIsOn) {
