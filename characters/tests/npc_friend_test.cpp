@@ -210,10 +210,12 @@ TEST_F(NpcFriendTest, TheDeathDecalComesThreeAndAHalfSecondsAfterTheDeath) {
 }
 
 TEST_F(NpcFriendTest, NoDamageWhileTheCameraFocusIsOn) {
+  const size_t before = GameEvents::CameraFocusChanged.HandlerCount();
   NpcFriendController* f = Friend();
   world.Frames(1);
   f->gameObject()->SetActive(false);  // a disable and enable must not subscribe twice
   f->gameObject()->SetActive(true);
+  EXPECT_EQ(GameEvents::CameraFocusChanged.HandlerCount(), before + 1);
   LevelledVitals* v = f->Vitals();
   GameEvents::CameraFocusChanged.Raise(true);
   v->TakeDamage(500.f);
@@ -222,6 +224,8 @@ TEST_F(NpcFriendTest, NoDamageWhileTheCameraFocusIsOn) {
   GameEvents::CameraFocusChanged.Raise(false);
   v->TakeDamage(30.f);
   EXPECT_FLOAT_EQ(v->CurrentHealth(), 70.f);
+  engine::Object::DestroyImmediate(f->gameObject());
+  EXPECT_EQ(GameEvents::CameraFocusChanged.HandlerCount(), before);
 }
 
 TEST_F(NpcFriendTest, ARestoredMemberGetsItsTwoMarksBackAndFalseClearsNothing) {
