@@ -125,6 +125,11 @@ void NpcFriendController::OnCollisionEnter(const engine::Collision& collision) {
   if (sentToStart_ && other->CompareTag(startTag)) gameObject()->SetActive(false);
 }
 
+void NpcFriendController::SetFollowing(bool value) {
+  if (value && !isFollowing_) engine::Debug::Log("friend: " + name() + " follows the player");
+  isFollowing_ = value;
+}
+
 void NpcFriendController::SetInvulnerable(bool value) {
   if (LevelledVitals* v = vitals.get()) v->SetInvulnerable(value);
 }
@@ -247,18 +252,22 @@ float NpcFriendController::MaxHealth() const {
   return v ? v->MaxHealth() : 0.f;
 }
 
-NpcFriendCombat* NpcFriendController::combat() const { return combat_.get(); }
+NpcFriendCombat* NpcFriendController::combat() const {
+  // Taken on demand too: a restored member may be told its marks before it wakes.
+  if (!combat_) combat_ = GetComponent<NpcFriendCombat>();
+  return combat_.get();
+}
 
 void NpcFriendController::EnableChanceAttack(bool on) {
-  if (NpcFriendCombat* c = combat_.get(); on && c) c->SetChanceAttackEnabled();
+  if (NpcFriendCombat* c = combat(); on && c) c->SetChanceAttackEnabled();
 }
 
 void NpcFriendController::EnableSecondAttack(bool on) {
-  if (NpcFriendCombat* c = combat_.get(); on && c) c->SetSecondAttackEnabled();
+  if (NpcFriendCombat* c = combat(); on && c) c->SetSecondAttackEnabled();
 }
 
 void NpcFriendController::OnSlotChanged(const InventorySlotChange& change) {
-  if (NpcFriendCombat* c = combat_.get()) c->HandleCombatMessage(change);
+  if (NpcFriendCombat* c = combat()) c->HandleCombatMessage(change);
 }
 
 std::string NpcFriendController::TagText() const {
@@ -280,17 +289,17 @@ std::optional<ItemRecord> NpcFriendController::CarriedItem() const {
 }
 
 engine::Event<bool>* NpcFriendController::ChanceMarkSource() {
-  NpcFriendCombat* c = combat_.get();
+  NpcFriendCombat* c = combat();
   return c ? &c->chanceMarkChanged : nullptr;
 }
 
 engine::Event<bool>* NpcFriendController::SecondMarkSource() {
-  NpcFriendCombat* c = combat_.get();
+  NpcFriendCombat* c = combat();
   return c ? &c->secondMarkChanged : nullptr;
 }
 
 engine::Event<int>* NpcFriendController::ShotCountSource() {
-  NpcFriendCombat* c = combat_.get();
+  NpcFriendCombat* c = combat();
   return c ? &c->ammoChanged : nullptr;
 }
 

@@ -84,7 +84,8 @@ class NpcFriendController : public KillableCharacter,
   void StartEvading() override { isEvading_ = true; }
   void StopEvading() override { isEvading_ = false; }
   bool IsEvading() const override { return isEvading_; }
-  void SetFollowing(bool value) override { isFollowing_ = value; }
+  // Said once per start of following.
+  void SetFollowing(bool value) override;
   void SetAttacking(bool value) override { isAttacking_ = value; }
   bool IsFollowing() const override { return isFollowing_; }
   bool IsAttacking() const override { return isAttacking_; }
@@ -129,6 +130,7 @@ class NpcFriendController : public KillableCharacter,
   bool knockbackActive() const { return knockbackActive_; }
   const engine::Vector3& knockbackDirection() const { return knockbackDirection_; }
   bool giftGiven() const { return giftGiven_; }
+  // The object's combat component (null when it has none).
   NpcFriendCombat* combat() const;
   FootstepSurfaceTracker* footsteps() const { return footsteps_.get(); }
 
@@ -182,7 +184,7 @@ class NpcFriendController : public KillableCharacter,
   engine::Ref<NpcFriendSounds> sounds_;
   engine::Ref<DiscoverableId> discoverableId_;
   engine::Ref<TransformListenerRegistry> destinationRegistry_;
-  engine::Ref<NpcFriendCombat> combat_;
+  mutable engine::Ref<NpcFriendCombat> combat_;
   std::unique_ptr<FootstepSurfaceTracker> footsteps_;
   engine::Ref<engine::Transform> followDestination_;
   engine::Ref<engine::Object> loadedAsset_;

@@ -11,6 +11,7 @@
 #include "characters/combat/ChanceRoll.h"
 #include "characters/combat/LowHealthHeal.h"
 #include "characters/tests/npc_friend_fixture.h"
+#include "audio_fx/DecalSpawner.h"
 #include "core/GameEvents.h"
 #include "core/GameplayEventHub.h"
 #include "core/MainThreadDispatcher.h"
@@ -192,11 +193,29 @@ TEST_F(NpcFriendTest, OtherDeathsNeitherPushNorDrag) {
   }
 }
 
+TEST_F(NpcFriendTest, TheDeathDecalComesThreeAndAHalfSecondsAfterTheDeath) {
+  NpcFriendController* f = Friend();
+  engine::GameObject* decalPrefab = world.Spawn("Decal");
+  decalPrefab->SetActive(false);
+  auto* decals = f->gameObject()->AddComponent<DecalSpawner>();
+  decals->set_decalPrefab(decalPrefab);
+  f->deathDecal = decals;
+  world.Frames(1);
+  f->OnKilled(16, nullptr);
+  world.Seconds(3.4f);
+  EXPECT_EQ(decals->lastDecal(), nullptr);
+  world.Seconds(0.2f);
+  ASSERT_NE(decals->lastDecal(), nullptr);
+  EXPECT_FLOAT_EQ(decals->lastDecal()->transform()->position().y, DecalSpawner::kFloorHeight);
+}
+
 TEST_F(NpcFriendTest, NoDamageWhileTheCameraFocusIsOn) {
+  const size_t before = GameEvents::CameraFocusChanged.HandlerCount();
   NpcFriendController* f = Friend();
   world.Frames(1);
   f->gameObject()->SetActive(false);  // a disable and enable must not subscribe twice
   f->gameObject()->SetActive(true);
+  EXPECT_EQ(GameEvents::CameraFocusChanged.HandlerCount(), before + 1);
   LevelledVitals* v = f->Vitals();
   GameEvents::CameraFocusChanged.Raise(true);
   v->TakeDamage(500.f);
@@ -205,6 +224,8 @@ TEST_F(NpcFriendTest, NoDamageWhileTheCameraFocusIsOn) {
   GameEvents::CameraFocusChanged.Raise(false);
   v->TakeDamage(30.f);
   EXPECT_FLOAT_EQ(v->CurrentHealth(), 70.f);
+  engine::Object::DestroyImmediate(f->gameObject());
+  EXPECT_EQ(GameEvents::CameraFocusChanged.HandlerCount(), before);
 }
 
 TEST_F(NpcFriendTest, ARestoredMemberGetsItsTwoMarksBackAndFalseClearsNothing) {
