@@ -27,7 +27,10 @@
 #include "core/ServiceLocator.h"
 #include "core/Singleton.h"
 #include "engine/core/LayerMask.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "input_camera/InputCameraTypes.h"
 #include "persistence/AppBootstrap.h"
 #include "persistence/PlayerProgressService.h"
@@ -353,6 +356,29 @@ TEST_F(UpgradeEffectsTest, APushBoughtWorksAtOnceAndEachLevelStartsANewOneThatTh
   records->Reset();
   combat->ApplyAllUpgrades();
   EXPECT_FALSE(combat->pushSkill()->enabled());
+}
+
+TEST_F(UpgradeEffectsTest, ThePlayersPushShovesWithItsCapsuleAndPlaysTheEffectOnlyWhenABodyMoved) {
+  combat->Push();  // before any upgrade: no push skill, nothing happens
+  GameObject* effect = world.Spawn("PushEffect");
+  combat->pushParticles = effect->AddComponent<engine::ParticleSystem>();
+  combat->pushParticles->Stop(true);
+  combat->ApplyAllUpgrades();
+  combat->Push();  // bought nothing yet: refused
+  EXPECT_FALSE(combat->pushParticles->isPlaying());
+  Apply(Record(11));
+  GameObject* monster = world.Spawn("Monster");
+  monster->set_layer(engine::LayerMask::NameToLayer("Enemy"));
+  monster->transform()->set_position({0.f, 1.f, 2.f});
+  monster->AddComponent<engine::BoxCollider>();
+  auto* body = monster->AddComponent<engine::Rigidbody>();
+  body->set_useGravity(false);
+  world.Frames(1);
+  combat->Push();
+  EXPECT_TRUE(combat->pushParticles->isPlaying());
+  world.Frames(1);
+  EXPECT_GT(body->velocity().z, 0.f);
+  EXPECT_FALSE(cooldowns[1]->IsReady()) << "the push cooldown is the second one";
 }
 
 TEST_F(UpgradeEffectsTest, TheBuffPickerOfAnEmptyTeamMarksNobodyUntilAMemberJoins) {
