@@ -116,7 +116,8 @@ bool InBuild(int buildIndex) {
 std::string BuiltLevels() {
   std::string out;
   for (const engine::BuildScene& b : engine::SceneManager::buildList())
-    if (b.buildIndex >= kFirstLevel) out += (out.empty() ? "" : ", ") + std::to_string(b.buildIndex - kFirstLevel + 1);
+    if (b.buildIndex >= kFirstLevel && b.buildIndex < kFirstLevel + kLevelCount)
+      out += (out.empty() ? "" : ", ") + std::to_string(b.buildIndex - kFirstLevel + 1);
   return out.empty() ? "none" : out;
 }
 
