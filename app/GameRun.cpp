@@ -116,7 +116,8 @@ bool InBuild(int buildIndex) {
 std::string BuiltLevels() {
   std::string out;
   for (const engine::BuildScene& b : engine::SceneManager::buildList())
-    if (b.buildIndex >= kFirstLevel) out += (out.empty() ? "" : ", ") + std::to_string(b.buildIndex - kFirstLevel + 1);
+    if (b.buildIndex >= kFirstLevel && b.buildIndex < kFirstLevel + kLevelCount)
+      out += (out.empty() ? "" : ", ") + std::to_string(b.buildIndex - kFirstLevel + 1);
   return out.empty() ? "none" : out;
 }
 
@@ -163,8 +164,9 @@ void DefaultRun::Step() {
 namespace {
 
 constexpr double kReactionSeconds = 0.5;
-// Seconds after Level 1's start: the player has landed on the exit gate and walked on it.
-constexpr double kPuzzleAfterSeconds = 4.6;
+// Seconds after Level 1's start: the player has landed on the exit gate, walked on it, and the friend
+// who joined there has fought the monster that came after them.
+constexpr double kPuzzleAfterSeconds = 6.5;
 constexpr const char* kMatch3Settings = "match3/Match3SettingsManager.asset";
 
 template <class T>

@@ -19,6 +19,7 @@ namespace app {
 inline constexpr int kMainMenu = 1;
 inline constexpr int kLoading = 3;
 inline constexpr int kFirstLevel = 4;  // level n sits at build index n + 3
+inline constexpr int kLevelCount = 38;  // build indexes past the last level hold other scenes (test scenes)
 
 // Whether the build list holds this build index.
 bool InBuild(int buildIndex);

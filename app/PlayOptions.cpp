@@ -41,7 +41,9 @@ std::string CheckInputScript(const std::string& path) {
 std::optional<int> ParsePlayOptions(int argc, const char* const* argv, PlayOptions& o, std::ostream& out,
                                     std::ostream& err) {
   CLI::App cli{"Runs the game headless, frame by frame, and prints what happens."};
-  cli.add_option("--scene", o.scene, "Scene to load, by build index or name (default: the demo run)");
+  cli.add_option("--scene", o.scene,
+                 "Scene to load, by build index or name, e.g. ObjectsTest (the level objects' test scene; "
+                 "default: the demo run)");
   cli.add_option("--level", o.level, "Level to load (1-38), instead of --scene")->check(CLI::Range(1, 38));
   cli.add_option("--frames", o.frames, "Frames to run (overrides --seconds)")
       ->check(CLI::Range(0, std::numeric_limits<int>::max()));

@@ -24,6 +24,10 @@
 #include "characters/combat/MeleeHitZone.h"
 #include "characters/combat/TargetDetector.h"
 #include "characters/combat/WeaponFireEffects.h"
+#include "characters/npc/DiscoverableId.h"
+#include "characters/npc/NpcFriendCombat.h"
+#include "characters/npc/NpcFriendController.h"
+#include "characters/npc/NpcFriendTasks.h"
 #include "characters/projectiles/DistanceLimitedProjectile.h"
 #include "characters/projectiles/GrenadeExplosive.h"
 #include "characters/projectiles/ProjectileAttackDefinition.h"
@@ -66,6 +70,11 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<HeroCharacterAnimator>("HeroCharacterAnimator");
   TypeRegistry::Register<PlayerMarkObserver>("PlayerMarkObserver");
   TypeRegistry::Register<CompanionCharacterAnimator>("CompanionCharacterAnimator");
+  // Companions.
+  TypeRegistry::Register<NpcFriendController>("NpcFriendController");
+  TypeRegistry::Register<NpcFriendCombat>("NpcFriendCombat");
+  TypeRegistry::Register<DiscoverableId>("DiscoverableId");
+  RegisterNpcFriendTasks();
   // Monsters and their movement.
   TypeRegistry::Register<PathfindingMover>("PathfindingMover");
   TypeRegistry::Register<FollowController>("FollowController");
@@ -91,6 +100,7 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<ProjectileAttackDefinition>("ProjectileAttackDefinition");
   TypeRegistry::Register<GrenadeExplosive>("GrenadeExplosive");
   TypeRegistry::Register<MonsterLureZone>("MonsterLureZone");
+  RegisterCharacterTaskTypes();
 }
 
 }  // namespace game

@@ -217,7 +217,11 @@ void PlayerController::JoinInventory() {
   items->Initialize();
   // Subscribed first: the starter and the restored weapon arrive as changes and equip the combat.
   inventoryHandler_ = items->AddInventoryChangedHandler([this](const InventoryChange& c) { ForwardInventoryChange(c); });
-  items->SetPlayer(this, {});
+  // Team members joining and leaving reach the combat's team skills.
+  engine::Ref<PlayerController> self = this;
+  items->SetPlayer(this, [self](const ContainerChange& change) {
+    if (PlayerController* p = self.get()) p->ForwardTeamChange(change);
+  });
   items->Restore();
   joinedInventory_ = true;
   if (auto* weapons = dynamic_cast<PlayerCombat*>(combat_)) weapons->ApplyAllUpgrades();
@@ -230,6 +234,11 @@ void PlayerController::LeaveInventory() {
     items->RemoveInventoryChangedHandler(inventoryHandler_);
     items->ReleasePlayer(this);
   }
+}
+
+void PlayerController::ForwardTeamChange(const ContainerChange& change) {
+  if (change.owner == static_cast<IHudEntity*>(this)) return;  // the player's own row
+  if (combat_) combat_->OnTeamChanged(change);
 }
 
 void PlayerController::ForwardInventoryChange(const InventoryChange& change) {

@@ -141,6 +141,8 @@ class PlayerController : public KillableCharacter, public IPlayerController, pub
   // forwarded to the combat component until the player goes.
   void JoinInventory();
   void ForwardInventoryChange(const InventoryChange& change);
+  // A member's row got or lost its owner: the combat hears it (the player's own row aside).
+  void ForwardTeamChange(const ContainerChange& change);
   static void OnVitalsLevelInfo(const LevelInfo& info);
 
   // IHudEntity

@@ -83,6 +83,7 @@ EntityInfoCard::EntityInfoCard() : nameKey_(NoOwner::kNameKey) {}
 void EntityInfoCard::Bind(IHudEntity* entity) {
   if (!entity) return;
   EntityBarBase::Bind(entity);
+  if (!NoOwner::Is(entity)) bound_ = dynamic_cast<engine::Object*>(entity);
   nameKey_ = entity->NameKey();
   RefreshName();
   SetIcon(entity);
@@ -244,7 +245,12 @@ engine::Task<> HudTeamBinder::RefreshTeamAsync() {
     for (const engine::Ref<INpcFriend>& member : *team) {
       auto* entity = dynamic_cast<IHudEntity*>(member.get());
       if (!entity || next >= friendCards.size()) continue;
-      if (EntityInfoCard* card = friendCards[next++].get()) card->Bind(entity);
+      EntityInfoCard* card = friendCards[next].get();
+      const size_t index = next++;
+      if (!card || card->boundEntity() == entity) continue;
+      card->Bind(entity);
+      if (auto* c = dynamic_cast<engine::Component*>(entity))
+        engine::Debug::Log("hud: friend card " + std::to_string(index + 1) + " shows " + c->gameObject()->name());
     }
   for (; next < friendCards.size(); ++next)
     if (EntityInfoCard* card = friendCards[next].get()) card->Clear();

@@ -95,6 +95,8 @@ class EntityInfoCard : public EntityBarBase {
   void OnDisable() override;
 
   const std::string& nameKey() const { return nameKey_; }
+  // The entity the card was last bound to, while it lives; null before.
+  const IHudEntity* boundEntity() const { return dynamic_cast<const IHudEntity*>(bound_.get()); }
   void set_card(engine::Image* icon, ActiveStateRelay* markers, NumberBadge* badge, engine::Animation* animation) {
     icon_ = icon;
     markers_ = markers;
@@ -113,6 +115,7 @@ class EntityInfoCard : public EntityBarBase {
   engine::Ref<NumberBadge> badge_;
   engine::Ref<engine::Animation> animation_;
   std::string nameKey_;
+  engine::Ref<engine::Object> bound_;
   int languageHandler_ = 0;
   int nameRequest_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/ui/Controls.h"
 #include "persistence/ISaveStore.h"
+#include "persistence/IUpgradeRecords.h"
 #include "persistence/LeaderboardService.h"
 #include "persistence/LeaderboardServiceHost.h"
 #include "ui/ScreenServices.h"
@@ -33,6 +34,9 @@ void LoadLevelSelect() {
 
 void ResetStores() {
   if (IProgressService* records = screens::ProgressRecords()) records->Reset();
+  // The bought upgrades go too, from memory as well: the next level's player applies none.
+  if (PlayerProgressService* p = screens::Progress())
+    if (IUpgradeRecords* upgrades = p->Upgrades()) upgrades->Reset();
   if (ISaveStore* store = ServiceLocator<ISaveStore>::Get()) {
     const std::vector<SaveKey> keep(MainMenuScreen::kKeptKeys.begin(), MainMenuScreen::kKeptKeys.end());
     store->DeleteAll(keep);

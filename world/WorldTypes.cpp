@@ -24,6 +24,7 @@
 #include "world/objects/RandomRecipientPicker.h"
 #include "world/objects/BreakableWall.h"
 #include "world/objects/CollapsingPillar.h"
+#include "world/objects/PooledImpactEffect.h"
 #include "world/objects/ShovelDigSpot.h"
 #include "world/shop/UpgradeDetailsPanel.h"
 #include "world/shop/UpgradeLevelLabel.h"
@@ -80,6 +81,7 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<ShovelDigSpot>("ShovelDigSpot");
   TypeRegistry::Register<BreakableWall>("BreakableWall");
   TypeRegistry::Register<CollapsingPillar>("CollapsingPillar");
+  TypeRegistry::Register<PooledImpactEffect>("PooledImpactEffect");
   TypeRegistry::Register<FragmentImpactSound>("FragmentImpactSound");
   TypeRegistry::Register<ElectricHazard>("ElectricHazard");
   TypeRegistry::Register<FuseBox>("FuseBox");

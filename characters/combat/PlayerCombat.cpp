@@ -23,6 +23,7 @@
 #include "core/TextLibraryKinds.h"
 #include "engine/core/Archive.h"
 #include "engine/core/Debug.h"
+#include "engine/core/EnumInfo.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Time.h"
@@ -375,7 +376,7 @@ void PlayerCombat::ApplyAllUpgrades() {
     engine::Debug::LogError("PlayerCombat.ApplyAllUpgrades: there are no upgrade records (progress service missing)");
     return;
   }
-  // Copies: an effect may buy nothing, but a purchase during a waiting effect would grow the list.
+  // A copy: a purchase while an effect waits for the team grows the stored list.
   const std::vector<UpgradeRecordEntry> entries = records->Entries();
   engine::Debug::Log("player: " + std::to_string(entries.size()) + " bought upgrade(s) applied");
   for (const UpgradeRecordEntry& entry : entries) ApplyUpgradeAsync(entry.Data);
@@ -401,9 +402,17 @@ bool PlayerCombat::RequireVitals(int kind) {
   return false;
 }
 
+bool PlayerCombat::RequireController(int kind) {
+  if (playerController_ && playerControllerObject_) return true;
+  engine::Debug::LogError("PlayerCombat: upgrade kind " + std::to_string(kind) + " needs the player controller (null reference)");
+  return false;
+}
+
 engine::Task<> PlayerCombat::ApplySkillEffect(UpgradeDefinition r, engine::CancellationToken token) {
   using K = UpgradeKind;
   const int kind = static_cast<int>(r.kind);
+  if (const std::string_view name = engine::EnumName(r.kind); !name.empty() && r.kind != K::None)
+    engine::Debug::Log("player: upgrade " + std::string(name) + " applied");
   switch (r.kind) {
     case K::AttackCooldown:
       attackUpgrade_ = r;
@@ -444,8 +453,7 @@ engine::Task<> PlayerCombat::ApplySkillEffect(UpgradeDefinition r, engine::Cance
     case K::AnimationSpeed:
       if (!RequireVitals(kind)) break;
       Vitals()->IncreaseAnimationMultiplierPercent(r.value);
-      if (playerController_ && playerControllerObject_) playerController_->ApplySpeedMultiplier();
-      else engine::Debug::LogError("PlayerCombat: the animation speed upgrade needs the player controller (null reference)");
+      if (RequireController(kind)) playerController_->ApplySpeedMultiplier();
       break;
     case K::Push:
       if (!pushSkill_) {
@@ -459,20 +467,24 @@ engine::Task<> PlayerCombat::ApplySkillEffect(UpgradeDefinition r, engine::Cance
     case K::FriendChanceAttack: {
       teamBuffPicker_ = std::make_unique<TargetPicker>();
       teamBuffPicker_->Enable();
-      if (!playerController_ || !playerControllerObject_) break;
+      const int round = ++buffPickerRound_;
+      if (!RequireController(kind)) break;
       std::vector<engine::Ref<IMarkable>> members = co_await playerController_->GetTeamMarkablesAsync();
-      if (token.IsCancellationRequested() || !teamBuffPicker_) co_return;
-      teamBuffPicker_->AppendCandidate(members);
+      // A later record of the kind made a new picker meanwhile: that one is filled by its own routine.
+      if (token.IsCancellationRequested() || round != buffPickerRound_) co_return;
+      // Members that joined during the wait are listed already: each candidate once.
+      for (const engine::Ref<IMarkable>& m : members) teamBuffPicker_->AddCandidate(m.get());
       teamBuffPicker_->SetPayloadAndPick(r.value);
       break;
     }
     case K::FriendSecondAttack: {
       teamRecordPicker_ = std::make_unique<PayloadTargetPicker>();
       teamRecordPicker_->Enable();
-      if (!playerController_ || !playerControllerObject_) break;
+      const int round = ++recordPickerRound_;
+      if (!RequireController(kind)) break;
       std::vector<engine::Ref<IPayloadMarkable>> members = co_await playerController_->GetTeamPayloadMarkablesAsync();
-      if (token.IsCancellationRequested() || !teamRecordPicker_) co_return;
-      teamRecordPicker_->AppendCandidate(members);
+      if (token.IsCancellationRequested() || round != recordPickerRound_) co_return;
+      for (const engine::Ref<IPayloadMarkable>& m : members) teamRecordPicker_->AddCandidate(m.get());
       teamRecordPicker_->SetPayloadAndPick(r);
       break;
     }

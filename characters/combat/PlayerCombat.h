@@ -158,6 +158,7 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   engine::Task<> ApplySkillEffect(UpgradeDefinition upgrade, engine::CancellationToken token);
   engine::Task<> DrainAsync(engine::CancellationToken token);
   bool RequireVitals(int kind);
+  bool RequireController(int kind);
 
   engine::Ref<IdLookup> weaponSelector_;
   IPlayerController* playerController_ = nullptr;  // a component of the same object
@@ -184,6 +185,7 @@ class PlayerCombat : public CharacterBase, public IPlayerCombat {
   std::unique_ptr<TargetPicker> teamBuffPicker_;
   std::unique_ptr<PayloadTargetPicker> teamRecordPicker_;
   std::optional<UpgradeDefinition> attackUpgrade_;
+  int buffPickerRound_ = 0, recordPickerRound_ = 0;  // one more at each new picker
   std::unique_ptr<MinePlanter> minePlanter_;
   int mineStateHandler_ = 0;
 };

@@ -51,19 +51,27 @@ class IMarkable {
   virtual bool IsMarked() const = 0;
 };
 
+// Named apart from IMarkable's operations where the arguments agree, so that one component can be
+// the candidate of both pickers with a mark of each.
 class IPayloadMarkable {
  public:
   virtual ~IPayloadMarkable() = default;
   // 1.
-  virtual bool IsMarked() const = 0;
+  virtual bool IsPayloadMarked() const = 0;
   // 2.
   virtual void FillMarkRecord(PayloadMarkRecord& record) = 0;
   // 3.
-  virtual engine::Event<bool>& MarkedChanged() = 0;
+  virtual engine::Event<bool>& PayloadMarkChanged() = 0;
   // 4. Hands the character's vitals to the skill the mark gave (the pickers do not call it).
   virtual void ForwardToMark(LevelledVitals* vitals) = 0;
   // 5.
   virtual void SetPayload(const UpgradeDefinition& record) = 0;
 };
+
+// The pickers' reading of either kind of candidate.
+inline bool IsMarked(const IMarkable& c) { return c.IsMarked(); }
+inline bool IsMarked(const IPayloadMarkable& c) { return c.IsPayloadMarked(); }
+inline engine::Event<bool>& MarkChanged(IMarkable& c) { return c.MarkedChanged(); }
+inline engine::Event<bool>& MarkChanged(IPayloadMarkable& c) { return c.PayloadMarkChanged(); }
 
 }  // namespace game

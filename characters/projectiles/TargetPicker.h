@@ -35,8 +35,8 @@ class BasicTargetPicker {
 
   void Remove(Candidate* candidate) {
     if (!candidate) return;
-    if (candidate->IsMarked()) {
-      candidate->MarkedChanged().Invoke(false);
+    if (IsMarked(*candidate)) {
+      MarkChanged(*candidate).Invoke(false);
       TellObservers(nullptr);
     }
     for (auto it = candidates_.begin(); it != candidates_.end(); ++it)
@@ -51,12 +51,13 @@ class BasicTargetPicker {
     Pick();
   }
 
+  // Nothing before a payload is stored: a mark without its skill would be a mark in name only.
   void Pick() {
-    if (!enabled_) return;
+    if (!enabled_ || !payload_) return;
     DropGone();
     Candidate* chosen = nullptr;
     for (const engine::Ref<Candidate>& c : candidates_)
-      if (c->IsMarked()) {
+      if (IsMarked(*c)) {
         chosen = c.get();
         break;
       }
@@ -70,7 +71,7 @@ class BasicTargetPicker {
 
   bool HasMarked() const {
     for (const engine::Ref<Candidate>& c : candidates_)
-      if (c && c->IsMarked()) return true;
+      if (c && IsMarked(*c)) return true;
     return false;
   }
 
@@ -89,7 +90,7 @@ class BasicTargetPicker {
   }
   void Mark(Candidate* chosen) {
     engine::Ref<Candidate> keep = chosen;
-    chosen->MarkedChanged().Invoke(true);
+    MarkChanged(*chosen).Invoke(true);
     if (payload_ && keep) keep->SetPayload(*payload_);
     if (!keep) return;
     const std::vector<engine::Ref<Candidate>> listed = candidates_;

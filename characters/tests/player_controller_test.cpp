@@ -2,6 +2,7 @@
 // heartbeat, freezes, level-info notices, and the inventory hookup for the player's life.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "characters/PlayerController.h"
 #include "characters/doubles/CombatantDouble.h"
 #include "characters/player/HeroCharacterAnimator.h"
+#include "characters/projectiles/IMarkable.h"
 #include "characters/tests/characters_fixture.h"
 #include "core/GameEvents.h"
 #include "core/ServiceLocator.h"
@@ -30,7 +32,10 @@ using S = CharacterAnimationState;
 
 class RecordingItems : public doubles::PlayerServiceDouble {
  public:
-  void SetPlayer(IHudEntity* p, ContainerHandler) override { player = p; }
+  void SetPlayer(IHudEntity* p, ContainerHandler h) override {
+    player = p;
+    containerHandler = std::move(h);
+  }
   void ReleasePlayer(IHudEntity* p) override {
     if (p == player) player = nullptr;
   }
@@ -47,6 +52,7 @@ class RecordingItems : public doubles::PlayerServiceDouble {
   static inline RecordingItems* instance = nullptr;
   IHudEntity* player = nullptr;
   ChangeHandler handler;
+  ContainerHandler containerHandler;
   int restores = 0;
   int initializes = 0;
 };
@@ -86,7 +92,10 @@ class PlayerControllerTest : public CharacterTest {
     Vitals(go, Stats(100.f));
     hero = go->AddComponent<HeroCharacterAnimator>();
     sounds = go->AddComponent<PlayerSounds>();
+    if (addParts) go->SetActive(false);  // they wake together, as in a scene
+    if (addParts) addParts(go);
     auto* p = go->AddComponent<PlayerController>();
+    go->SetActive(true);
     world.Frames(1);
     return p;
   }
@@ -94,6 +103,7 @@ class PlayerControllerTest : public CharacterTest {
   int Constraints(PlayerController* p) { return static_cast<int>(p->GetComponent<engine::Rigidbody>()->constraints()); }
 
   RecordingItems items;
+  std::function<void(GameObject*)> addParts;  // more of the player, added before its controller
   engine::AnimatorController* controller = nullptr;
   HeroCharacterAnimator* hero = nullptr;
   PlayerSounds* sounds = nullptr;
@@ -491,6 +501,36 @@ TEST_F(TeamTest, TheTeamQueriesListThePlayerFirstThenTheMembersInTeamOrder) {
   EXPECT_EQ(Done(withSelf).front(), static_cast<ICombatant*>(p));
 }
 
+// A member's candidate of the team pickers, on the friend's object.
+class TestMarkable : public engine::MonoBehaviour, public IMarkable, public IPayloadMarkable {
+ public:
+  engine::Event<bool>& MarkedChanged() override { return changed; }
+  void ForwardToMark(const InventoryChange&) override {}
+  void FillMarkRecord(MarkRecord&) override {}
+  void SetPayload(float) override {}
+  bool IsMarked() const override { return false; }
+  bool IsPayloadMarked() const override { return false; }
+  engine::Event<bool>& PayloadMarkChanged() override { return changed; }
+  void FillMarkRecord(PayloadMarkRecord&) override {}
+  void ForwardToMark(LevelledVitals*) override {}
+  void SetPayload(const UpgradeDefinition&) override {}
+  engine::Event<bool> changed;
+};
+
+TEST_F(TeamTest, TheTeamQueriesMapMembersToThePickersCandidates) {
+  Level();
+  PlayerController* p = Player();
+  LevelledVitals* ann = Friend("Ann", true);
+  Friend("Bob", true);  // no candidate
+  LevelledVitals* cid = Friend("Cid", true, true);
+  auto* annMark = ann->gameObject()->AddComponent<TestMarkable>();
+  auto* cidMark = cid->gameObject()->AddComponent<TestMarkable>();
+  auto buff = p->GetTeamMarkablesAsync();
+  EXPECT_EQ(Done(buff), (std::vector<IMarkable*>{annMark, cidMark}));
+  auto record = p->GetTeamPayloadMarkablesAsync();
+  EXPECT_EQ(Done(record), (std::vector<IPayloadMarkable*>{annMark, cidMark}));
+}
+
 TEST_F(TeamTest, WithoutAGameManagerTheTeamIsThePlayerAloneAndTheQueryIsLogged) {
   PlayerController* p = Player();
   world.log().Clear();
@@ -680,6 +720,132 @@ TEST_F(ScriptedInputTest, TheMoveKeyRunsThePlayerForwardAndItsReleaseStopsIt) {
   EXPECT_NEAR(z(), stopped, 1e-4f);
   EXPECT_EQ(states, (std::vector<int>{2, 4})) << "a held key runs once, not again every frame";
   p->RemoveStateChanged(id);
+}
+
+}  // namespace
+}  // namespace game::character_test
+
+#include "characters/combat/Cooldown.h"
+#include "characters/combat/PlayerCombat.h"
+#include "characters/player/IdLookup.h"
+#include "characters/player/ThrowTrajectory.h"
+#include "core/Singleton.h"
+#include "persistence/AppBootstrap.h"
+#include "persistence/PlayerProgressService.h"
+
+namespace game::character_test {
+namespace {
+
+class TestCooldown : public engine::MonoBehaviour, public ICooldown {
+ public:
+  bool IsReady() const override { return c.IsReady(); }
+  void SetDuration(float ms) override { c.SetDuration(ms); }
+  void Restart() override { c.Restart(); }
+  float Reduce(float ms) override { return c.Reduce(ms); }
+  Cooldown c;
+};
+
+UpgradeDefinition Bought(UpgradeKind kind, float value, float value2 = 0.f, float value3 = 0.f) {
+  UpgradeDefinition d;
+  d.kind = kind;
+  d.value = value;
+  d.value2 = value2;
+  d.value3 = value3;
+  return d;
+}
+
+// A fighting player (its combat applies the bought upgrades at its start) with 10 damage.
+class UpgradedPlayerTest : public TeamTest {
+ protected:
+  void SetUp() override {
+    TeamTest::SetUp();
+    AppBootstrap::SetCatalogSource([]() -> const UpgradeCatalog* { return nullptr; });
+    PlayerProgressService* hub = Singleton<AppBootstrap, PlayerProgressService>::Instance();
+    ASSERT_NE(hub, nullptr);
+    world.Frames(1);
+    records = hub->Upgrades();
+    ASSERT_NE(records, nullptr);
+    records->Reset();
+    addParts = [](GameObject* go) {
+      LevelledVitals* v = go->GetComponent<LevelledVitals>();
+      v->stats->BaseDamage = 10.f;
+      v->ResetFromStats();
+      go->AddComponent<IdLookup>();
+      go->AddComponent<ThrowTrajectory>();
+      for (int i = 0; i < 3; ++i) go->AddComponent<TestCooldown>();
+      go->AddComponent<PlayerCombat>();
+    };
+  }
+  IUpgradeRecords* records = nullptr;
+};
+
+TEST_F(UpgradedPlayerTest, ALevelUpKeepsTheBoughtHealthAndDamageUpgradesWithoutCompoundingTheOthers) {
+  records->AddIfAbsent("damage", Bought(UpgradeKind::Damage, 10.f));
+  records->AddIfAbsent("health", Bought(UpgradeKind::MaxHealth, 10.f));
+  records->AddIfAbsent("speed", Bought(UpgradeKind::AnimationSpeed, 20.f));
+  records->AddIfAbsent("bonus", Bought(UpgradeKind::LowHealthBonus, 50.f, 30.f));
+  Level();
+  PlayerController* p = Player();
+  world.Frames(1);
+  LevelledVitals* v = p->Vitals();
+  EXPECT_FLOAT_EQ(v->Damage(), 11.f);
+  EXPECT_FLOAT_EQ(v->MaxHealth(), 110.f);
+
+  TestPlayerLevel() = 1u;
+  GameEvents::PlayerLevelledUp.Raise();
+  world.Frames(1);
+  EXPECT_FLOAT_EQ(v->Damage(), 11.f);
+  EXPECT_FLOAT_EQ(v->MaxHealth(), 110.f);
+  EXPECT_FLOAT_EQ(v->CurrentHealth(), 110.f);
+  EXPECT_FLOAT_EQ(v->AnimationMultiplier(), 1.2f);
+  EXPECT_FLOAT_EQ(v->BonusMultiplier(), 1.5f);
+}
+
+// A member's row owner, beside its candidate.
+class TestOwner : public engine::MonoBehaviour, public IHudEntity {
+ public:
+  void OnSlotChanged(const InventorySlotChange&) override {}
+  std::string NameKey() const override { return {}; }
+  engine::Vector3 WorldPosition() const override { return {}; }
+  bool MatchesTag() const override { return false; }
+  LevelledVitals* Vitals() override { return nullptr; }
+  float BarMaximum() const override { return 0.f; }
+  engine::Sprite* Icon() const override { return nullptr; }
+};
+
+class MarkedMember : public TestMarkable {
+ public:
+  void SetPayload(float v) override { payload = v; }
+  bool IsMarked() const override { return payload > 0.f; }
+  float payload = 0.f;
+};
+
+TEST_F(UpgradedPlayerTest, AMemberWhoseRowGetsItsOwnerReachesTheBoughtBuffPicker) {
+  records->AddIfAbsent("buff", Bought(UpgradeKind::FriendChanceAttack, 15.f));
+  Level();
+  PlayerController* p = Player();
+  world.Frames(1);
+  ASSERT_TRUE(items.containerHandler);
+  GameObject* rook = world.Spawn("Rook");
+  auto* owner = rook->AddComponent<TestOwner>();
+  auto* member = rook->AddComponent<MarkedMember>();
+  items.containerHandler(ContainerChange{true, p});  // the player's own row: no member
+  items.containerHandler(ContainerChange{true, owner});
+  EXPECT_FLOAT_EQ(member->payload, 15.f);
+}
+
+TEST_F(UpgradedPlayerTest, TheBoughtDrainTakesFromTheTeamTheQueryReturns) {
+  records->AddIfAbsent("drain", Bought(UpgradeKind::LifeDrain, 30.f, 20.f, 1000.f));
+  Level();
+  LevelledVitals* ann = Friend("Ann", true);  // 50 maximum
+  PlayerController* p = Player();
+  world.Frames(1);
+  p->Vitals()->TakeDamage(80.f);
+  p->Combat()->UseHealthDrain();
+  world.Frames(1);
+  // The goal is 30 points; Ann gives them from 50 down to 20, above her floor of 10.
+  EXPECT_FLOAT_EQ(ann->CurrentHealth(), 20.f);
+  EXPECT_FLOAT_EQ(p->Vitals()->CurrentHealth(), 50.f);
 }
 
 }  // namespace

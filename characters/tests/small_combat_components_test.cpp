@@ -10,6 +10,7 @@
 #include "characters/team/SingletonComponentLink.h"
 #include "characters/team/TeamRecall.h"
 #include "characters/tests/characters_fixture.h"
+#include "characters/tests/npc_friend_fixture.h"
 #include "core/CharacterContracts.h"
 #include "core/GameManager.h"
 #include "core/ServiceLocator.h"
@@ -202,6 +203,36 @@ TEST_F(TeamRecallTest, EveryMemberIsSentToItsStartOnceThroughTheTeamResponse) {
   EXPECT_EQ(a->sent, 1);
   EXPECT_EQ(b->sent, 1);
   EXPECT_EQ(outside->sent, 0);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The recall with real friends: the members walk back, a friend outside the team stays.
+class TeamRecallFriendsTest : public character_test::FriendTest {};
+
+TEST_F(TeamRecallFriendsTest, TwoMembersAreSentToTheirStartAndAFriendOutsideTheTeamIsNot) {
+  world.LoadScene(R"({"objects": [{"id": 1, "name": "Spawned"},
+      {"id": 2, "name": "GameManager", "components": [{"id": 3, "type": "GameManager", "fields": {
+        "spawnRoot": {"ref": 1}}}]}]})");
+  std::vector<NpcFriendController*> friends;
+  for (const char* name : {"A", "B", "Outside"}) {
+    NpcFriendController* f = Friend(name);
+    f->transform()->SetParent(GameManager::Instance()->spawnRoot()->transform());
+    friends.push_back(f);
+  }
+  world.Frames(1);
+  friends[0]->TryJoinTeam();
+  friends[1]->TryJoinTeam();
+  ASSERT_TRUE(friends[0]->IsInTeam() && friends[1]->IsInTeam());
+  world.Add<TeamRecall>("Recall")->Recall();
+  world.Frames(1);
+  EXPECT_TRUE(friends[0]->IsSentToStart());
+  EXPECT_TRUE(friends[1]->IsSentToStart());
+  EXPECT_FALSE(friends[2]->IsSentToStart());
 }
 
 }  // namespace

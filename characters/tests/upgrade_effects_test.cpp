@@ -12,6 +12,7 @@
 #include "characters/combat/AttackDefinition.h"
 #include "characters/combat/Cooldown.h"
 #include "characters/combat/HealthThresholdReaction.h"
+#include "characters/combat/MinePlanter.h"
 #include "characters/combat/PlayerCombat.h"
 #include "characters/doubles/PlayerControllerDouble.h"
 #include "characters/player/IdLookup.h"
@@ -26,7 +27,10 @@
 #include "core/ServiceLocator.h"
 #include "core/Singleton.h"
 #include "engine/core/LayerMask.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "input_camera/InputCameraTypes.h"
 #include "persistence/AppBootstrap.h"
 #include "persistence/PlayerProgressService.h"
@@ -63,7 +67,9 @@ class FakeMember : public engine::MonoBehaviour,
     buff = v;
   }
   bool IsMarked() const override { return buffMarked; }
-  // The twin (its callback is a second event).
+  // The twin: a mark of its own.
+  bool IsPayloadMarked() const override { return recordMarked; }
+  engine::Event<bool>& PayloadMarkChanged() override { return recordChanged; }
   void FillMarkRecord(PayloadMarkRecord& r) override { r.owner = gameObject(); }
   void ForwardToMark(LevelledVitals*) override {}
   void SetPayload(const UpgradeDefinition& r) override {
@@ -73,7 +79,7 @@ class FakeMember : public engine::MonoBehaviour,
   void OnMarkChanged(const MarkRecord* r) override { heard.push_back(r ? r->owner.get() : nullptr); }
   void OnMarkChanged(const PayloadMarkRecord*) override {}
 
-  engine::Event<bool> buffChanged;
+  engine::Event<bool> buffChanged, recordChanged;
   bool buffMarked = false, recordMarked = false;
   float buff = 0.f;
   UpgradeDefinition record;
@@ -96,6 +102,7 @@ class FakeController : public doubles::PlayerControllerDouble {
  public:
   void ApplySpeedMultiplier() override { ++speedApplied; }
   engine::Task<std::vector<engine::Ref<IMarkable>>> GetTeamMarkablesAsync() override {
+    if (slowQuery) co_await engine::Delay(100);
     std::vector<engine::Ref<IMarkable>> out;
     for (FakeMember* m : team) out.emplace_back(m);
     co_return out;
@@ -106,6 +113,7 @@ class FakeController : public doubles::PlayerControllerDouble {
     co_return out;
   }
   int speedApplied = 0;
+  bool slowQuery = false;  // the team answers 100 ms later
   std::vector<FakeMember*> team;
 };
 
@@ -350,6 +358,29 @@ TEST_F(UpgradeEffectsTest, APushBoughtWorksAtOnceAndEachLevelStartsANewOneThatTh
   EXPECT_FALSE(combat->pushSkill()->enabled());
 }
 
+TEST_F(UpgradeEffectsTest, ThePlayersPushShovesWithItsCapsuleAndPlaysTheEffectOnlyWhenABodyMoved) {
+  combat->Push();  // before any upgrade: no push skill, nothing happens
+  GameObject* effect = world.Spawn("PushEffect");
+  combat->pushParticles = effect->AddComponent<engine::ParticleSystem>();
+  combat->pushParticles->Stop(true);
+  combat->ApplyAllUpgrades();
+  combat->Push();  // bought nothing yet: refused
+  EXPECT_FALSE(combat->pushParticles->isPlaying());
+  Apply(Record(11));
+  GameObject* monster = world.Spawn("Monster");
+  monster->set_layer(engine::LayerMask::NameToLayer("Enemy"));
+  monster->transform()->set_position({0.f, 1.f, 2.f});
+  monster->AddComponent<engine::BoxCollider>();
+  auto* body = monster->AddComponent<engine::Rigidbody>();
+  body->set_useGravity(false);
+  world.Frames(1);
+  combat->Push();
+  EXPECT_TRUE(combat->pushParticles->isPlaying());
+  world.Frames(1);
+  EXPECT_GT(body->velocity().z, 0.f);
+  EXPECT_FALSE(cooldowns[1]->IsReady()) << "the push cooldown is the second one";
+}
+
 TEST_F(UpgradeEffectsTest, TheBuffPickerOfAnEmptyTeamMarksNobodyUntilAMemberJoins) {
   Apply(Record(13, 25.f));
   TargetPicker* picker = combat->teamBuffPicker();
@@ -378,6 +409,23 @@ TEST_F(UpgradeEffectsTest, TheBuffPickerOfAnEmptyTeamMarksNobodyUntilAMemberJoin
   EXPECT_TRUE(bob->buffMarked);
 }
 
+TEST_F(UpgradeEffectsTest, WhileTheTeamQueryWaitsAJoinerAndASecondRecordLeaveEachMemberListedOnce) {
+  FakeMember* ann = Member("Ann");
+  controller->team = {ann};
+  controller->slowQuery = true;
+  std::vector<bool> marks;
+  ann->buffChanged.Add([&marks](bool m) { marks.push_back(m); });
+  Apply(Record(13, 10.f));
+  combat->OnTeamChanged(ContainerChange{true, ann->GetComponent<FakeOwner>()});  // joins during the wait
+  EXPECT_TRUE(marks.empty()) << "no mark before the picker has its payload";
+  Apply(Record(13, 20.f));                                                        // a second tier
+  world.Seconds(0.3f);
+  ASSERT_NE(combat->teamBuffPicker(), nullptr);
+  EXPECT_EQ(combat->teamBuffPicker()->candidates().size(), 1u);
+  EXPECT_FLOAT_EQ(ann->buff, 20.f);
+  EXPECT_EQ(marks, std::vector<bool>{true});
+}
+
 TEST_F(UpgradeEffectsTest, TheRecordPickerMarksAMemberOfTheTeamWithTheWholeRecord) {
   FakeMember* ann = Member("Ann");
   controller->team = {ann};
@@ -398,6 +446,7 @@ TEST_F(UpgradeEffectsTest, KindsOutsideTheRangeChangeNothing) {
     EXPECT_FALSE(IDoorLock::DoorBreakingUnlocked);
     EXPECT_FALSE(FakeItems::It().throwing || FakeItems::It().unlocked);
     EXPECT_EQ(combat->regeneration(), nullptr);
+    EXPECT_EQ(combat->minePlanter(), nullptr);
     EXPECT_EQ(combat->teamBuffPicker(), nullptr);
     EXPECT_EQ(combat->teamRecordPicker(), nullptr);
     EXPECT_FALSE(combat->attackUpgrade());

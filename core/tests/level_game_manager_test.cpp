@@ -163,12 +163,14 @@ TEST_F(GameManagerTest, TheFirstLevelSceneHasItsManager) {
   EXPECT_EQ(m->startCollider()->name(), "PlayerStart");
   ASSERT_NE(m->monstersRoot(), nullptr);
   ASSERT_NE(m->spawnRoot(), nullptr);
-  // The level's objects carry components of later libraries (input, panels, inventory, player,
-  // monsters, quests...), unknown here: those are the only errors.
+  // The level's objects carry components and tree tasks of later libraries (input, panels,
+  // inventory, player, monsters, friends, quests...), unknown here: those are the only errors.
   int unknown = 0;
   for (const auto& e : world_.log().entries()) {
     if (e.type != engine::LogType::Error) continue;
-    EXPECT_NE(e.message.find("unknown component type"), std::string::npos) << e.message;
+    const bool later = e.message.find("unknown component type") != std::string::npos ||
+                       e.message.find("unknown task type") != std::string::npos;
+    EXPECT_TRUE(later) << e.message;
     ++unknown;
   }
   EXPECT_GT(unknown, 0);

@@ -6,6 +6,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -16,6 +17,7 @@ void Rigid::Serialize(Archive& a) {
   a("maxDamage", maxDamage);
   a("fragmentCount", fragmentCount);
   a("demolitionSound", demolitionSound);
+  a("fragmentLayer", fragmentLayer);
 }
 
 void Rigid::Initialize() {
@@ -52,10 +54,15 @@ void Rigid::Demolish() {
   const float width = whole.x / static_cast<float>(count);
   const Vector3 origin = t->position() + t->rotation() * Vector3{center_.x * scale.x, center_.y * scale.y, center_.z * scale.z};
   const Vector3 right = t->rotation() * Vector3{1, 0, 0};
+  int layer = gameObject()->layer();
+  if (!fragmentLayer.empty()) {
+    if (const int named = LayerMask::NameToLayer(fragmentLayer); named >= 0) layer = named;
+    else Debug::LogError("Rigid.Demolish on '" + gameObject()->name() + "': no layer named '" + fragmentLayer + "'");
+  }
   fragments_.clear();
   for (int i = 0; i < count; ++i) {
     GameObject* go = GameObject::CreateIn(gameObject()->name() + "_frag" + std::to_string(i), gameObject()->scene().handle());
-    go->set_layer(gameObject()->layer());
+    go->set_layer(layer);
     go->transform()->set_position(origin + right * ((static_cast<float>(i) + 0.5f) * width - 0.5f * whole.x));
     go->transform()->set_rotation(t->rotation());
     go->AddComponent<BoxCollider>()->set_size({width, whole.y, whole.z});

@@ -3,7 +3,10 @@
 // Demolish: the body is replaced by fragments (a fixed split of its box into slabs along its width),
 // each a physics body with its own box collider, rigidbody and Rigid, and the local demolition event
 // hears the demolished Rigid, whose fragments() lists them. The original object is deactivated.
-// Scene fields: {"maxDamage": 100, "fragmentCount": 4, "demolitionSound": true}.
+// Scene fields: {"maxDamage": 100, "fragmentCount": 4, "demolitionSound": true, "fragmentLayer": "Debris"}.
+// The fragments take fragmentLayer when it is set (debris that characters walk through), else the
+// body's own layer; an unknown name is logged and the body's layer kept.
+#include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -39,6 +42,7 @@ class Rigid : public MonoBehaviour {
   float maxDamage = 100.0f;
   int fragmentCount = 4;
   bool demolitionSound = true;
+  std::string fragmentLayer;
 
  private:
   bool initialized_ = false;

@@ -221,6 +221,8 @@ TEST_F(HudBarsTest, TheBinderBindsThePlayersBarsAtStartAndTheCardsToTheTeamWhenI
   world.Frames(1);
   EXPECT_FLOAT_EQ(card2->bar()->maximum(), 40.f);
   EXPECT_FLOAT_EQ(slider2->value(), 1.f);
+  EXPECT_TRUE(world.log().Contains("hud: friend card 2 shows Second"));
+  EXPECT_EQ(card1->boundEntity(), first);
   PlayerInstance::Clear(player);
 }
 

@@ -116,5 +116,17 @@ TEST_F(MainMenuTest, ANewGameKeepsTheSettingsTheConsentAndTheVersion) {
   EXPECT_EQ(Active(), "MainMenu") << "the reset loads nothing";
 }
 
+TEST_F(MainMenuTest, ANewGameForgetsTheBoughtUpgradesInMemoryToo) {
+  Menu(3, 20);
+  IUpgradeRecords* upgrades = Progress()->Upgrades();
+  ASSERT_NE(upgrades, nullptr);
+  UpgradeDefinition doors;
+  doors.kind = UpgradeKind::DoorBreaking;
+  ASSERT_TRUE(upgrades->AddIfAbsent("doors", doors));
+  MainMenuScreen::ResetProgress();
+  EXPECT_TRUE(upgrades->Entries().empty());
+  EXPECT_FALSE(upgrades->Exists("doors"));
+}
+
 }  // namespace
 }  // namespace game

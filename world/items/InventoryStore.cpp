@@ -7,6 +7,7 @@
 #include "world/items/ITeamMember.h"
 #include "world/items/ItemKindAttributes.h"
 #include "world/items/NoOwner.h"
+#include "world/items/TeamMemberContainer.h"
 
 namespace game {
 
@@ -414,7 +415,15 @@ void InventoryStore::Restore(SavedItemState* state) {
       owner = entry ? dynamic_cast<IHudEntity*>(entry->owner.get()) : nullptr;
       if (!owner) owner = &NoOwner::Instance();
       c->SetOwner(owner);
-      if (auto* member = dynamic_cast<ITeamMember*>(owner)) member->OnRestored();
+      if (auto* member = dynamic_cast<ITeamMember*>(owner)) {
+        member->OnRestored();
+        // The row keeps the member's marks for the next level: the member got them back from the
+        // saved entry without announcing them.
+        if (auto* row = dynamic_cast<TeamMemberContainer*>(c.get()); row && entry && !NoOwner::Is(owner)) {
+          row->SetChanceMark(entry->memberChanceMark);
+          row->SetSecondMark(entry->memberSecondMark);
+        }
+      }
     }
     SubscribeOwner(*c, owner);
     if (!entry) continue;

@@ -84,6 +84,7 @@ void BreakableWall::StartHammering() {
   if (auto* r = GetComponent<engine::Renderer>()) look = r->bounds().center();
   look.y = 0.0f;
   hammering_ = true;
+  engine::Debug::Log("wall: " + player->gameObject()->name() + " hammers at " + gameObject()->name());
   player->FaceAndFreeze(look, false);
   RemoveHandler();
   handlerId_ = player->AddStateChanged([this](int state) { OnPlayerStateChanged(state); });
@@ -97,6 +98,7 @@ void BreakableWall::ScheduleBreak() {
 
 void BreakableWall::OnPlayerStateChanged(int state) {
   if (state == PlayerController::kHammering || state == PlayerController::kStanding) return;
+  engine::Debug::Log("wall: hammering at " + gameObject()->name() + " stopped");
   CancelInvoke("Break");
   RemoveHandler();
   if (PlayerController* p = currentPlayer_.get()) p->Unfreeze();
@@ -151,6 +153,9 @@ void BreakableWall::Break() {
   if (engine::Rigid* r = wallRigid_.get()) r->Demolish();
   else Missing(*this, "Rigid");
   broken_ = true;
+  engine::Rigid* rigid = wallRigid_.get();
+  engine::Debug::Log("wall: " + gameObject()->name() + " broken into " +
+                     std::to_string(rigid ? rigid->fragments().size() : 0) + " pieces; the way through is open");
   FinishBreak();
 }
 

@@ -72,6 +72,8 @@ void CollapsingPillar::ApplyContactDamage(engine::GameObject* source, float amou
 
 void CollapsingPillar::OnDemolished(engine::Rigid* demolished) {
   if (!demolished) return;
+  engine::Debug::Log("pillar: " + gameObject()->name() + " collapses into " +
+                     std::to_string(demolished->fragments().size()) + " pieces");
   for (const engine::Ref<engine::Rigid>& f : demolished->fragments())
     if (engine::Rigid* fragment = f.get()) SetupFragment(fragment);
 }

@@ -70,6 +70,7 @@ engine::IEnumerator ElectricHazard::ElectrocuteRoutine(engine::Ref<engine::GameO
   hit.Amount = vitals->MaxHealth();
   hit.IsCritical = false;
   hit.AttackType = kElectricAttack;
+  engine::Debug::Log("electricity: " + gameObject()->name() + " strikes " + go->name());
   DeliverHit(gameObject(), go, hit, engine::Vector3{});
 }
 
@@ -80,6 +81,7 @@ void ElectricHazard::SwitchOff() {
   else Missing(this, "ElectricHazard.SwitchOff", "Renderer");
   if (ElectricitySounds* s = sounds_.get()) s->TurnOff();
   switchedOff_ = true;
+  engine::Debug::Log("electricity: " + gameObject()->name() + " switched off");
 }
 
 void ElectricHazard::Serialize(engine::Archive& a) {
@@ -97,6 +99,7 @@ void FuseBox::OnTriggerEnter(engine::Collider* other) {
   if (!electricObject || fuseUsed_) return;
   if (FuseSounds* s = sounds_.get()) s->PlayOpen();
   else Missing(this, "FuseBox", "FuseSounds");
+  engine::Debug::Log("fuse box: " + go->name() + " turns the lever of " + gameObject()->name());
   StartCoroutine(LeverRoutine());
 }
 

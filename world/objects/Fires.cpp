@@ -147,6 +147,7 @@ engine::Transform* FireHazard::ScaledTransform() {
 
 void FireHazard::Finish() {
   out_ = true;
+  engine::Debug::Log("fire: " + gameObject()->name() + " put out");
   if (PlayerController* p = player_.get()) p->FinishExtinguishing();
   StopEffects();
 }
@@ -268,6 +269,8 @@ engine::Transform* DoorFire::ScaledTransform() {
 
 void DoorFire::Finish() {
   out_ = true;
+  engine::Debug::Log("fire: " + gameObject()->name() + " put out" +
+                     (blockedDoor ? "; " + blockedDoor->gameObject()->name() + " is no longer blocked" : std::string()));
   if (PlayerController* p = player_.get()) p->FinishExtinguishing();
   CancelInvoke(kBurnCheck);
   set_enabled(false);

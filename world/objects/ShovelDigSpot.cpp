@@ -55,6 +55,7 @@ void ShovelDigSpot::OnCollisionEnter(const engine::Collision& collision) {
   diggingPlayer_ = player;
   if (!HasRequiredItem()) return;
   digging_ = true;
+  engine::Debug::Log("rubble: " + other->name() + " digs at " + gameObject()->name());
   engine::Vector3 at = transform()->position();
   at.y = 0.0f;
   player->FaceAndFreeze(at, false);
@@ -74,6 +75,7 @@ bool ShovelDigSpot::HasRequiredItem() const {
 
 void ShovelDigSpot::OnPlayerStateChanged(int state) {
   if (state == PlayerController::kDigging || state == PlayerController::kStanding) return;
+  engine::Debug::Log("rubble: digging at " + gameObject()->name() + " stopped");
   StopDigRoutine();
   RemoveHandler();
   if (PlayerController* p = diggingPlayer_.get()) p->Unfreeze();
@@ -125,6 +127,7 @@ void ShovelDigSpot::FinishDigging() {
   }
   if (digging_) {
     digging_ = false;
+    engine::Debug::Log("rubble: " + gameObject()->name() + " dug away");
     if (PlayerService* items = ServiceLocator<PlayerService>::Get()) items->UseItem(requiredKind);
     else engine::Debug::LogError("ShovelDigSpot.FinishDigging: no PlayerService");
     ReportDug();

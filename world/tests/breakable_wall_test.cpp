@@ -3,6 +3,8 @@
 // hammer used once, the way announced, the lines), with no handler left on the player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@
 #include "engine/core/Transform.h"
 #include "engine/fracture/Dust.h"
 #include "engine/fracture/Rigid.h"
+#include "engine/pathfinding/AIPath.h"
+#include "engine/pathfinding/AstarPath.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
@@ -33,6 +38,7 @@ namespace game {
 namespace {
 
 using engine::GameObject;
+using engine::Vector3;
 
 const std::string kHitClip(SoundIdName(SoundId::HammerWallHit));
 const std::string kBreakClip(SoundIdName(SoundId::HammerWallBreak));
@@ -215,6 +221,50 @@ TEST_F(BreakableWallTest, TheBreakDemolishesUsesTheHammerOnceAnnouncesTheWayAndT
   EXPECT_EQ(services.items.held.size(), 1u);
   EXPECT_FALSE(wall->holdsPlayerHandler());
   EXPECT_FALSE(Frozen());
+}
+
+// The wall closes the short way through a long barrier; the only other way goes round its far end.
+// The break announces the change, the grid is scanned again and an agent walking to the far side
+// takes the opened way.
+TEST_F(BreakableWallTest, AnAgentTakesTheWayTheBreakOpens) {
+  auto barrier = [this](const char* name, Vector3 center, Vector3 size) {
+    GameObject* go = world.Spawn(name);
+    go->transform()->set_position(center);
+    go->AddComponent<engine::BoxCollider>()->set_size(size);
+  };
+  barrier("BarrierWest", {-9, 0, 3}, {14, 3, 0.5f});  // x from -16 to -2
+  barrier("BarrierEast", {5, 0, 3}, {6, 3, 0.5f});    // x from 2 to 8; open beyond
+  BreakableWall* wall = MakeWall();                      // x from -2 to 2
+  auto* astar = world.Add<engine::AstarPath>("Pathfinding");
+  engine::NavGraph* grid = astar->data().AddGraph("Grid Graph");
+  grid->settings.center = {0, 0, 3};
+  grid->settings.width = 30;
+  grid->settings.depth = 16;
+  astar->Scan();
+  GameObject* agentGo = world.Spawn("Agent");
+  auto* agent = agentGo->AddComponent<engine::AIPath>();
+  agent->maxSpeed = 4.f;
+  agent->destination = {0, 0, 6};
+  world.Seconds(0.5f);
+  ASSERT_TRUE(agent->hasPath());
+  float farthest = 0.f;
+  for (const Vector3& p : agent->path()) farthest = std::max(farthest, p.x);
+  EXPECT_GT(farthest, 8.f) << "round the barrier's far end while the wall stands";
+  agent->Teleport({0, 0, 0});
+
+  services.items.held = {ItemKind::Hammer};
+  wall->OnCollisionEnter(PlayerContact());
+  world.Seconds(4.05f);
+  ASSERT_TRUE(wall->broken());
+  EXPECT_TRUE(services.log.Has("navigation"));
+  agent->Teleport({0, 0, 0});
+  agent->SearchPath();
+  world.Frames(2);
+  ASSERT_TRUE(agent->hasPath());
+  for (const Vector3& p : agent->path()) EXPECT_LT(std::abs(p.x), 2.f) << "through the opening";
+  world.Seconds(3.f);
+  EXPECT_TRUE(agent->reachedDestination());
+  EXPECT_LT((agentGo->transform()->position() - Vector3(0, 0, 6)).magnitude(), 0.5f);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // next through the real save store, with and without re-created members.
 #include <gtest/gtest.h>
 
+#include "characters/CharacterTypes.h"
+#include "characters/npc/NpcFriendCombat.h"
+#include "characters/npc/NpcFriendController.h"
 #include "core/CoreTypes.h"
+#include "engine/behavior/BehaviorTree.h"
 #include "core/GameManager.h"
 #include "core/ServiceLocator.h"
 #include "engine/core/GameObject.h"
@@ -213,6 +217,61 @@ TEST_F(InventoryComponentTest, WithoutAMemberSpawnerThePlayersRowAndTheReserveSt
   ASSERT_EQ(next.containers.size(), 1u);
   EXPECT_EQ(next.containers[0].slots[1].kind, K::Hammer);
   EXPECT_EQ(next.reserveItems.size(), 1u);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A friend as a level's prefab carries it, restored from the save with both skill marks.
+TEST_F(InventoryComponentTest, ARestoredFriendIsInTheTeamWithBothMarksBack) {
+  RegisterCharacterTypes();
+  SavedItemState saved;
+  saved.containers.push_back({"", "", false, false, nullptr, {{K::StarterPrimary, -1}, {K::None, 0}, {K::None, 0}}});
+  saved.containers.push_back({"npc_friend_rook", "NpcFriend", true, true, nullptr, {{K::Grenade, 3}}});
+  CommitLevel(saved);
+
+  auto* spawnerObject = world.Spawn("Spawner");
+  auto* prefab = world.Spawn("RookPrefab");
+  prefab->SetActive(false);
+  prefab->set_tag("NpcFriend");
+  auto* tree = prefab->AddComponent<engine::BehaviorTree>();
+  tree->behaviorName = "NpcFriend";
+  tree->SetVariableValue("Power", 1);
+  auto* prefabCombat = prefab->AddComponent<NpcFriendCombat>();
+  prefabCombat->treeName = "NpcFriend";
+  prefabCombat->intVariableName = "Power";
+  prefab->AddComponent<NpcFriendController>();
+  auto* spawner = spawnerObject->AddComponent<PrefabGridSpawner>();
+  spawner->memberPrefabs.push_back(prefab);
+  auto* point = world.Spawn("Point");
+  point->transform()->set_position({4, 0, 1});
+  spawner->spawnPoints.push_back(point->transform());
+  world.Spawn("Manager")->AddComponent<GameManager>()->set_memberSpawner(spawnerObject);
+
+  auto* component = world.Add<InventoryComponent>("Inventory");
+  FakeOwner player(true);
+  component->SetPlayer(&player, {});
+  component->Restore();
+  const auto& rows = component->store()->containers();
+  auto* rook = dynamic_cast<NpcFriendController*>(rows[1]->owner());
+  ASSERT_NE(rook, nullptr);
+  EXPECT_NE(rook->gameObject(), prefab);
+  EXPECT_EQ(rook->transform()->position(), (engine::Vector3{4, 0, 1}));
+  EXPECT_TRUE(rook->IsInTeam());
+  EXPECT_EQ(rook->NameKey(), "npc_friend_rook");
+  NpcFriendCombat* combat = rook->combat();
+  ASSERT_NE(combat, nullptr);
+  EXPECT_TRUE(combat->chanceAttackEnabled());
+  EXPECT_TRUE(combat->secondAttackEnabled());
+  EXPECT_EQ(rows[1]->slots()[0].kind(), K::Grenade);
+  // The row's marks are the friend's: the row keeps them for the next level.
+  SavedItemState again = component->Snapshot();
+  ASSERT_GE(again.containers.size(), 2u);
+  EXPECT_TRUE(again.containers[1].memberChanceMark);
+  EXPECT_TRUE(again.containers[1].memberSecondMark);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/core/EngineTypes.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
 #include "engine/fracture/Dust.h"
 #include "engine/fracture/Rigid.h"
@@ -99,6 +101,33 @@ TEST_F(FractureTest, TheBodyIsReplacedByFragmentBodiesCoveringItsBox) {
   EXPECT_FLOAT_EQ(maxX, 12.0f);
   world.Seconds(0.5f);  // the fragments are live bodies
   EXPECT_LT(r->fragments()[0].get()->transform()->position().y, 1.0f);
+}
+
+TEST_F(FractureTest, FragmentsTakeTheFragmentLayerOrTheBodysOwn) {
+  struct Case {
+    const char* name;
+    std::string fragmentLayer;
+    int expected;
+    bool error;
+  };
+  const int water = LayerMask::NameToLayer("Water");
+  ASSERT_GE(water, 0);
+  const std::vector<Case> cases = {
+      {"none set: the body's layer", "", 2, false},
+      {"a named layer", "Water", water, false},
+      {"an unknown name: the body's layer, logged", "NoSuchLayer", 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rigid* r = Body(100, 2);
+    r->gameObject()->set_layer(2);
+    r->fragmentLayer = c.fragmentLayer;
+    const int before = world.log().Count(LogType::Error);
+    r->Demolish();
+    EXPECT_EQ(world.log().Count(LogType::Error) > before, c.error);
+    ASSERT_EQ(r->fragments().size(), 2u);
+    for (const Ref<Rigid>& f : r->fragments()) EXPECT_EQ(f.get()->gameObject()->layer(), c.expected);
+  }
 }
 
 TEST_F(FractureTest, DustBurstsOnlyWithItsMaterialAndReadsTheEmittersRenderer) {
