@@ -29,6 +29,15 @@
 #include "match3/Match3Game.h"
 #include "match3/Match3GlyphView.h"
 #include "match3/Match3LevelSettings.h"
+#include "match3/Match3MessageBox.h"
+#include "match3/Match3MessageSpawner.h"
+#include "characters/PlayerInstance.h"
+#include "characters/PlayerController.h"
+#include "engine/input/PlayerInput.h"
+#include "core/GameServices.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Keyboard.h"
+#include <cmath>
 #include "match3/Match3Screen.h"
 #include "match3/Match3SettingsManager.h"
 #include "ui/ConsentDialog.h"
@@ -45,6 +54,7 @@
 #include "ui/ModalPopups.h"
 #include "ui/ScreenServices.h"
 #include "ui/UiPanelIds.h"
+#include "ui/UiScreen.h"
 
 namespace app {
 
@@ -166,8 +176,10 @@ namespace {
 constexpr double kReactionSeconds = 0.5;
 // Seconds after Level 1's start: the player has landed on the exit gate, walked on it, and the friend
 // who joined there has fought the monster that came after them.
-constexpr double kPuzzleAfterSeconds = 6.5;
-constexpr const char* kMatch3Settings = "match3/Match3SettingsManager.asset";
+// The shaft's north edge: south of it, with the exit gate open, the player drops onto the exit.
+constexpr float kShaftNorthEdge = 5.f;
+// Seconds the player reads a hint before closing it (the popup answers after 1 s).
+constexpr double kHintReadSeconds = 1.2;
 
 template <class T>
 T* FindInActiveScene() {
@@ -247,29 +259,96 @@ engine::GameObject* ButtonNamed(engine::Component* screen, std::string_view name
   return nullptr;
 }
 
+// The message box the spawner placed where a monster died; null while there is none.
+game::Match3MessageBox* PlacedBox() {
+  auto* spawner = dynamic_cast<game::Match3MessageSpawner*>(game::GameServices::Get(game::GameServiceId::PositionalCues));
+  game::AddressablePool<game::Match3MessageBox>* pool = spawner ? spawner->pool() : nullptr;
+  if (!pool) return nullptr;
+  for (int i = 0; i < pool->size(); ++i)
+    if (game::Match3MessageBox* box = pool->ItemAt(i); box && box->isActiveAndEnabled()) return box;
+  return nullptr;
+}
+
+engine::GameObject* PlayerObject() {
+  engine::Component* player = game::PlayerInstance::Component();
+  return player ? player->gameObject() : nullptr;
+}
+
+}  // namespace
+
+// Holds the one movement key that brings the player closest to the target (w is +z, d is +x).
+void DefaultRun::WalkTowards(const engine::Vector3& target, const char* what) {
+  engine::GameObject* player = PlayerObject();
+  engine::Keyboard* keyboard = engine::Keyboard::current();
+  if (!player || !keyboard) return;
+  // A screen still holding the menu map would swallow the key.
+  auto* input = FindInActiveScene<engine::PlayerInput>();
+  engine::InputActionMap* map = input ? input->currentActionMap() : nullptr;
+  if (!map || map->name() != input->defaultActionMap()) {
+    if (walkKey_ != "wait") t_.Line("debug", std::string("waiting, map ") + (map ? map->name() : "none"));
+    walkKey_ = "wait";
+    return;
+  }
+  const engine::Vector3 from = player->transform()->position();
+  const float dx = target.x - from.x, dz = target.z - from.z;
+  const char* key = std::fabs(dz) >= std::fabs(dx) ? (dz > 0 ? "w" : "s") : (dx > 0 ? "d" : "a");
+  if (walkKey_ == key) return;
+  StopWalking();
+  walkKey_ = key;
+  t_.Line("play", fmt::format("the player walks to {} (holds {})", what, key));
+
+  if (engine::InputControl* c = keyboard->TryGetChildControl(key)) engine::InputSystem::QueueDeltaStateEvent(c, 1.f);
+}
+
+void DefaultRun::StopWalking() {
+  if (walkKey_.empty()) return;
+  if (walkKey_ == "wait") {
+    walkKey_.clear();
+    return;
+  }
+  if (engine::Keyboard* keyboard = engine::Keyboard::current())
+    if (engine::InputControl* c = keyboard->TryGetChildControl(walkKey_)) engine::InputSystem::QueueDeltaStateEvent(c, 0.f);
+  walkKey_.clear();
+}
+
+namespace {
 }  // namespace
 
 void DefaultRun::ActInLevel() {
   game::UiPanelService* panels = game::UiPanelManager::Instance();
   if (!panels) return;
   if (!puzzleOpened_) {
-    // The player stands on the exit gate, which waits for the level's required quests: the message box's
-    // puzzle opens there.
-    if (engine::Time::unscaledTimeAsDouble() - levelStart_ < kPuzzleAfterSeconds) return;
-    puzzleOpened_ = true;
-    auto* manager = dynamic_cast<game::Match3SettingsManager*>(engine::AssetDatabase::Load(kMatch3Settings));
-    game::Match3LevelSettings* level = manager ? manager->GetForLevel(1) : nullptr;
-    if (!level) return;
-    for (const game::Match3RoundSettings& round : level->BuildRounds()) {
-      if (round.kind() != 1) continue;
-      game::Match3ScreenRequest request;
-      request.puzzle = round;
-      request.callback = [this](int code) { t_.Line("play", fmt::format("the message box hears code {}", code)); };
-      t_.Line("play", "the player opens the message box");
-      panels->Open(game::UiPanelIds::Match3Screen, std::any(request));
+    // A monster's death placed the message box: the player walks to it and uses it.
+    game::Match3MessageBox* box = PlacedBox();
+    if (!box) return;
+    if (!box->prompt || !box->prompt->activeSelf()) {
+      WalkTowards(box->transform()->position(), "the message box");
       return;
     }
+    StopWalking();
+    // The prompt's hint pauses the game first: the player reads it and closes it (it answers after 1 s).
+    if (auto* hint = dynamic_cast<game::UiScreen*>(panels->GetOpenPanel(game::UiPanelIds::TutorialPopup))) {
+      if (!hint->IsVisible() || !hint->showDone()) return;
+      if (hintSeenAt_ < 0.0) hintSeenAt_ = engine::Time::unscaledTimeAsDouble();
+      if (engine::Time::unscaledTimeAsDouble() - hintSeenAt_ < kHintReadSeconds) return;
+      hintSeenAt_ = -1.0;
+      Press(ButtonNamed(hint, "Close"), "close on the message box's hint");
+      return;
+    }
+    if (!Seen("box prompt")) return;
+    puzzleOpened_ = true;
+    t_.Line("play", "the player uses the message box (prompt mode 2)");
+    box->ShowPrompt(2);
     return;
+  }
+  if (!walkedBack_ && !panels->GetOpenPanel(game::UiPanelIds::Match3Screen) && !PlacedBox()) {
+    // The box has flown away: the player walks back to the shaft, where the exit waits.
+    if (engine::GameObject* player = PlayerObject(); player && player->transform()->position().z > kShaftNorthEdge) {
+      WalkTowards(engine::Vector3{0.f, 0.f, 2.f}, "the shaft");
+      return;
+    }
+    StopWalking();
+    walkedBack_ = true;
   }
   if (VisitShop(panels)) return;
   auto* screen = dynamic_cast<game::Match3Screen*>(panels->GetOpenPanel(game::UiPanelIds::Match3Screen));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/math/Vector.h"
 
 #include "app/Transcript.h"
 #include "core/HubEvent.h"
@@ -79,6 +80,9 @@ class DefaultRun {
   void Press(engine::GameObject* control, const std::string& says);
   // In Level 1: the message box's puzzle, opened where the road waits for it and played as a player does.
   void ActInLevel();
+  // Holds the movement key towards the target (one key at a time); StopWalking lets it go.
+  void WalkTowards(const engine::Vector3& target, const char* what);
+  void StopWalking();
 
   Transcript& t_;
   bool consent_;
@@ -91,6 +95,9 @@ class DefaultRun {
   std::string lastDone_;
   double levelStart_ = 0.0;
   bool puzzleOpened_ = false;
+  bool walkedBack_ = false;
+  double hintSeenAt_ = -1.0;
+  std::string walkKey_;
   bool shopVisited_ = false;
   game::SceneLoader* loader_ = nullptr;
   game::HubSubscription readyWatch_;
