@@ -95,7 +95,7 @@ TEST_F(LowHealthHealTest, OneReserveItemHealsTheTeamLowestRatioFirstFiveSecondsA
   EXPECT_EQ(items.takes, 1);
   EXPECT_EQ(items.reserve.size(), 1u);  // one item used
   // 60 points: the hero (0.25) up to 0.5 with 25, then hero and friend A (both 0.5) share 35: 17
-  // each; the last point goes to friend A, now the lowest (0.585, rounded half to even 0.58).
+  // each; the last point goes to friend A, now the lowest (0.585, rounded 0.58).
   EXPECT_FLOAT_EQ(hero->CurrentHealth(), 67.f);
   EXPECT_FLOAT_EQ(friendA->CurrentHealth(), 118.f);
   EXPECT_FLOAT_EQ(friendB->CurrentHealth(), 90.f);
