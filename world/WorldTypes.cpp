@@ -25,7 +25,6 @@
 #include "world/objects/CollapsingPillar.h"
 #include "world/objects/ShovelDigSpot.h"
 #include "world/shop/UpgradeDetailsPanel.h"
-#include "world/tasks/StopDoorFireTask.h"
 #include "world/shop/UpgradeLevelLabel.h"
 #include "world/shop/UpgradeMenu.h"
 #include "world/shop/UpgradeOfferEntry.h"
@@ -84,8 +83,6 @@ void RegisterWorldTypes() {
   TypeRegistry::Register<FuseBox>("FuseBox");
   TypeRegistry::Register<LightsOutSequence>("LightsOutSequence");
   TypeRegistry::Register<ActivationToggleSet>("ActivationToggleSet");
-  // Behaviour-tree tasks of the level objects.
-  RegisterWorldTaskTypes();
 }
 
 }  // namespace game

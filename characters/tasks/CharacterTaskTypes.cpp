@@ -26,6 +26,7 @@ void RegisterCharacterTaskTypes() {
   TaskRegistry::Register<GetStartColliderTask>("GetStartColliderTask");
   TaskRegistry::Register<GetPlayerInstanceTask>("GetPlayerInstanceTask");
   TaskRegistry::Register<DeactivateNPCBadSpawnerTask>("DeactivateNPCBadSpawnerTask");
+  TaskRegistry::Register<StopDoorFireTask>("StopDoorFireTask");
   TaskRegistry::Register<DisableCollidersTask>("DisableCollidersTask");
   TaskRegistry::Register<CollisionLayerConditional>("CollisionLayerConditional");
 }

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "world/objects/IDoorLock.h"
 
 namespace game {
 
@@ -81,6 +82,22 @@ void GetPlayerInstanceTask::Serialize(engine::Archive& a) { a("result", result);
 TaskStatus DeactivateNPCBadSpawnerTask::OnUpdate() {
   GameEvents::DeactivateMonsterSpawners.Raise();
   return TaskStatus::Success;
+}
+
+// --- StopDoorFireTask ---
+
+TaskStatus StopDoorFireTask::OnUpdate() {
+  IDoorLock* door = nullptr;
+  if (useFireDoorInstance) door = IDoorLock::FireDoor();
+  else if (engine::GameObject* go = target.get()) door = go->GetComponent<IDoorLock>();
+  if (!door) return TaskStatus::Failure;
+  door->ClearFireBlock();
+  return TaskStatus::Success;
+}
+
+void StopDoorFireTask::Serialize(engine::Archive& a) {
+  a("useFireDoorInstance", useFireDoorInstance);
+  a("target", target);
 }
 
 // --- DisableCollidersTask ---

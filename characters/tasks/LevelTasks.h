@@ -85,6 +85,20 @@ class DeactivateNPCBadSpawnerTask : public engine::behavior::Action {
   engine::behavior::TaskStatus OnUpdate() override;
 };
 
+// Puts out the fire in front of a door: the door's floor-fire sound fades out and its fire block
+// goes. The door is the level's fire door (useFireDoorInstance) or the target's; the target is read
+// as it is, with no fall-back to the task's own object. Fails without a door.
+class StopDoorFireTask : public engine::behavior::Action {
+ public:
+  static constexpr std::string_view kCategory = "QuillstoneEntertainment/Action";
+
+  bool useFireDoorInstance = false;
+  engine::behavior::SharedGameObject target;
+
+  engine::behavior::TaskStatus OnUpdate() override;
+  void Serialize(engine::Archive& a) override;
+};
+
 // Switches off the colliders of its target and the target's active descendants (the target's own
 // are listed twice). The list only grows: colliders of an earlier target are switched off again.
 class DisableCollidersTask : public engine::behavior::Action {
