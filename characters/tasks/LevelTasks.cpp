@@ -17,7 +17,7 @@ using engine::behavior::TaskStatus;
 std::string_view BehaviorTreeName(BehaviorTreeId id) {
   switch (id) {
     case BehaviorTreeId::RangedMonster: return "RangedMonster";
-    case BehaviorTreeId::LevelAlarm: return "LevelAlarm";
+    case BehaviorTreeId::LevelAmbience: return "LevelAmbience";
     case BehaviorTreeId::LevelScript: return "LevelScript";
   }
   return {};

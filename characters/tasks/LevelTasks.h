@@ -18,7 +18,7 @@ namespace game {
 // The authored trees by the names their tree components carry (assets/behavior/<name>.tree.json).
 enum class BehaviorTreeId {
   RangedMonster = 1,  // a standing monster's shots, stun and way home
-  LevelAlarm = 2,     // a level's alarm loop until its script stops it
+  LevelAmbience = 2,     // a level's ambient loop until its script stops it
   LevelScript = 7,    // a level's script; trees that stop all the others leave it running
 };
 // The member name of an id ("" for a number that names no member).

@@ -345,14 +345,14 @@ TEST_F(TasksTest, StopTreesAllExceptLeavesOnlyTheLevelScriptRunning) {
     bool allExcept, pause, enable;
     std::vector<BehaviorTreeId> names;
     TaskStatus status;
-    // After the run: running, paused for the trees named LevelScript, LevelAlarm, RangedMonster
+    // After the run: running, paused for the trees named LevelScript, LevelAmbience, RangedMonster
     // and the task's own tree ("Runner").
     std::vector<bool> running, paused;
   };
   const Case cases[] = {
       {"all except, disable", true, false, false, {}, S, {true, false, false, false}, {false, false, false, false}},
       {"all except, pause", true, true, false, {}, S, {true, false, false, false}, {false, true, true, true}},
-      {"named, disable", false, false, false, {BehaviorTreeId::LevelAlarm}, S, {true, false, true, true}, {false, false, false, false}},
+      {"named, disable", false, false, false, {BehaviorTreeId::LevelAmbience}, S, {true, false, true, true}, {false, false, false, false}},
       // The failing task ends its own tree's parallel root.
       {"no names", false, false, false, {}, F, {true, true, true, false}, {false, false, false, false}},
   };
@@ -360,7 +360,7 @@ TEST_F(TasksTest, StopTreesAllExceptLeavesOnlyTheLevelScriptRunning) {
     SCOPED_TRACE(c.what);
     GameObject* go = world.Spawn("Script");
     std::vector<BehaviorTree*> trees;
-    for (const char* name : {"LevelScript", "LevelAlarm", "RangedMonster"}) {
+    for (const char* name : {"LevelScript", "LevelAmbience", "RangedMonster"}) {
       auto* t = go->AddComponent<BehaviorTree>();
       t->behaviorName = name;
       t->AddTask<engine::behavior::Idle>();
@@ -388,12 +388,12 @@ TEST_F(TasksTest, StopTreesAllExceptLeavesOnlyTheLevelScriptRunning) {
   // Enable brings a stopped tree back; an id without a tree of its name is skipped.
   GameObject* go = world.Spawn("Enabler");
   auto* alarm = go->AddComponent<BehaviorTree>();
-  alarm->behaviorName = "LevelAlarm";
+  alarm->behaviorName = "LevelAmbience";
   alarm->startWhenEnabled = false;
   alarm->AddTask<engine::behavior::Idle>();
   auto* task = TaskOn<StopBehaviorTreesTask>(go, "LevelScript");
   task->enable = true;
-  task->treeNames = {BehaviorTreeId::RangedMonster, BehaviorTreeId::LevelAlarm};
+  task->treeNames = {BehaviorTreeId::RangedMonster, BehaviorTreeId::LevelAmbience};
   EXPECT_EQ(Run(task), S);
   world.Frames(1);
   EXPECT_TRUE(alarm->IsRunning());
