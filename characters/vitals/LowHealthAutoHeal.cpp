@@ -28,6 +28,17 @@ void LowHealthAutoHeal::Awake() {
                             "': the object shows nothing in the interface (no IHudEntity; null reference)");
     return;
   }
+  entity_ = dynamic_cast<engine::Component*>(entity);
+  TakeVitals();
+}
+
+void LowHealthAutoHeal::Start() {
+  if (!vitals_) TakeVitals();
+}
+
+void LowHealthAutoHeal::TakeVitals() {
+  auto* entity = dynamic_cast<IHudEntity*>(entity_.get());
+  if (!entity) return;
   vitals_ = entity->Vitals();
   if (LevelledVitals* v = vitals_.get()) healthHandler_ = v->AddHealthChanged([this](float) { Rearm(); });
 }

@@ -25,6 +25,8 @@ class LowHealthAutoHeal : public engine::MonoBehaviour {
   void Serialize(engine::Archive& a) override;
   // The vitals of the object's IHudEntity (an error without one); health changes rearm the heal.
   void Awake() override;
+  // An entity that takes its vitals at its own start (the player) is asked again here.
+  void Start() override;
   void OnDestroy() override;
 
   // While low: the pending heal is called off and scheduled again delaySeconds from now. Not low:
@@ -40,6 +42,8 @@ class LowHealthAutoHeal : public engine::MonoBehaviour {
 
  private:
   static engine::Task<> HealTeamAsync(engine::Ref<LowHealthAutoHeal> self);
+  void TakeVitals();
+  engine::Ref<engine::Component> entity_;
   engine::Ref<LevelledVitals> vitals_;
   int healthHandler_ = 0;
 };

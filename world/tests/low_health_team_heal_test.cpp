@@ -20,9 +20,12 @@ class HudVitals : public engine::MonoBehaviour, public IHudEntity {
   std::string NameKey() const override { return "hero"; }
   engine::Vector3 WorldPosition() const override { return {}; }
   bool MatchesTag() const override { return false; }
-  LevelledVitals* Vitals() override { return GetComponent<LevelledVitals>(); }
+  void Start() override { started = true; }
+  LevelledVitals* Vitals() override { return !late || started ? GetComponent<LevelledVitals>() : nullptr; }
   float BarMaximum() const override { return 100.f; }
   engine::Sprite* Icon() const override { return nullptr; }
+  bool late = false;  // its vitals are known from its start on (as the player's are)
+  bool started = false;
 };
 
 class TeamPlayer : public doubles::PlayerControllerDouble {
@@ -137,6 +140,20 @@ TEST_F(LowHealthHealTest, RecoveringBeforeTheDelayCallsTheHealOff) {
   EXPECT_FALSE(heal->pending());
   world.Seconds(5.f);
   EXPECT_EQ(items.takes, 0);
+}
+
+TEST_F(LowHealthHealTest, AnEntityThatKnowsItsVitalsOnlyFromItsStartIsAskedAgain) {
+  engine::GameObject* go = world.Spawn("Companion");
+  go->SetActive(false);
+  LevelledVitals* v = Vitals(go, Stats(100.f));
+  go->AddComponent<HudVitals>()->late = true;
+  auto* late = go->AddComponent<LowHealthAutoHeal>();
+  go->SetActive(true);
+  EXPECT_EQ(late->vitals(), nullptr);
+  world.Frames(1);
+  EXPECT_EQ(late->vitals(), v);
+  v->TakeDamage(80.f);
+  EXPECT_TRUE(late->pending());
 }
 
 TEST_F(LowHealthHealTest, AnObjectWithoutAHudEntityIsReported) {
