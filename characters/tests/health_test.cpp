@@ -281,7 +281,8 @@ class ContactZoneTest : public CharacterTest {
     body->set_isKinematic(true);
     body->set_useGravity(false);
     victim->AddComponent<engine::SphereCollider>();
-    GameObject* limb = world.Spawn("Arm");  // the victim's second collider
+    victim->AddComponent<engine::SphereCollider>()->set_center({0.f, 0.5f, 0.f});  // a second one
+    GameObject* limb = world.Spawn("Arm");  // a child's collider: no vitals there
     limb->set_layer(victim->layer());
     limb->transform()->SetParent(victim->transform());
     limb->transform()->set_localPosition({0.2f, 0.f, 0.f});
@@ -310,7 +311,7 @@ TEST_F(ContactZoneTest, HalfTheMaximumAtEntryAgainEveryThreeSecondsAndAtOnceAfte
   EXPECT_TRUE(hits.empty());  // outside
   Enter();
   world.Frames(4);
-  ASSERT_EQ(hits.size(), 1u);  // two colliders inside, one hit
+  ASSERT_EQ(hits.size(), 1u);  // three colliders inside, one hit
   EXPECT_FLOAT_EQ(hits[0].second, 50.f);
   world.Seconds(2.8f);
   EXPECT_EQ(hits.size(), 1u);
