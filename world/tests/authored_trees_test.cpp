@@ -3,6 +3,8 @@
 // the spawners off, the door fire out, the ambience stopped).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,12 +15,16 @@
 #include "characters/ai/CharacterHealthBinding.h"
 #include "characters/ai/NPCBadSpawner.h"
 #include "characters/ai/PathfindingMover.h"
+#include "characters/ai/RangedMonster.h"
+#include "characters/combat/AttackDefinition.h"
+#include "characters/combat/IAttackAnimator.h"
 #include "characters/doubles/CombatantDouble.h"
 #include "characters/tests/characters_fixture.h"
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundLog.h"
+#include "engine/core/Application.h"
 #include "engine/behavior/BehaviorTree.h"
 #include "engine/behavior/BehaviorTreeAsset.h"
 #include "engine/pathfinding/AIDestinationSetter.h"
@@ -45,12 +51,22 @@ class Shots : public engine::MonoBehaviour, public IShotAttack {
 
 class PlayerStandIn : public doubles::CombatantDouble {};
 
+class CountingShots : public engine::MonoBehaviour, public IAttackListener {
+ public:
+  void OnAttack(int) override { ++shots; }
+  int shots = 0;
+};
+
 class AuthoredTreesTest : public CharacterTest {
  protected:
   void SetUp() override {
     CharacterTest::SetUp();
     RegisterAudioTypes();
     RegisterWorldTypes();
+    BuildLevel();
+  }
+  // The level: its manager with the monsters root and start area, the player, the blaster's home.
+  void BuildLevel() {
     engine::SoundLog::Clear();
     world.LoadScene(R"({"objects": [
         {"id": 1, "name": "Level", "components": [{"id": 2, "type": "GameManager", "enabled": false,
@@ -226,6 +242,49 @@ TEST_F(AuthoredTreesTest, TheLevelScriptAtThePlayersTouchKillsEveryMonsterStopsT
   // The dead monster's own tree stopped itself and left its agent standing.
   EXPECT_FALSE(b.tree->IsRunning());
   EXPECT_FALSE(b.agent->canMove);
+  for (const auto& e : world.log().entries())
+    if (e.type == engine::LogType::Error) ADD_FAILURE() << e.message;
+}
+
+TEST_F(AuthoredTreesTest, TheTreeFiresTheRangedMonstersOwnShotsFromItsMuzzle) {
+  std::ifstream file(engine::Application::assetsPath() + "/behavior/RangedMonster.tree.json");
+  std::stringstream text;
+  text << file.rdbuf();
+  ASSERT_FALSE(text.str().empty());
+  world.UseTempAssets();
+  world.WriteAsset("behavior/RangedMonster.tree.json", text.str());
+  world.WriteAsset("prefabs/Bolt.prefab", R"({"objects": [{"id": 1, "name": "Bolt", "components": [
+      {"id": 2, "type": "SphereCollider", "fields": {"radius": 0.05}},
+      {"id": 3, "type": "Rigidbody", "fields": {"useGravity": false, "collisionDetectionMode": 1}},
+      {"id": 4, "type": "DistanceLimitedProjectile"}]}]})");
+  world.WriteAsset("addressables.json", R"({"entries": {"bolt-guid": "prefabs/Bolt.prefab"}})");
+  BuildLevel();  // the new assets folder starts a new world
+  auto* shot = engine::ScriptableObject::CreateInstance<AttackDefinitionVariant>();
+  shot->projectilePrefab = engine::AssetReference("bolt-guid");
+  shot->ProjectileSpeed = 20.f;
+  shot->MaxDistance = 15.f;
+  shot->PoolSize = 4;
+  shot->MinDamage = shot->MaxDamage = 10.f;
+  CharacterStats* stats = Stats(100.f, 10.f);
+  stats->Attack = shot;
+
+  Monster m = Grunt("Blaster", {0.f, 0.f, 0.f});
+  m.vitals->stats = stats;
+  m.vitals->ResetFromStats();
+  m.go->AddComponent<engine::AIPath>();
+  auto* counting = m.go->AddComponent<CountingShots>();
+  GameObject* muzzle = world.Spawn("Muzzle");
+  muzzle->transform()->SetParent(m.go->transform());
+  muzzle->transform()->set_localPosition({0.f, 1.f, 0.8f});
+  auto* monster = m.go->AddComponent<RangedMonster>();
+  monster->muzzlePoint = muzzle->transform();
+  BehaviorTree* tree = AddTree(m.go, "RangedMonster");
+  tree->SetVariableValue("Player", player);
+  tree->SetVariableValue("Home", home);
+  m.go->SetActive(true);
+  world.Seconds(2.5f);
+  EXPECT_GE(counting->shots, 2);
+  EXPECT_LE(counting->shots, 3);
   for (const auto& e : world.log().entries())
     if (e.type == engine::LogType::Error) ADD_FAILURE() << e.message;
 }
