@@ -18,6 +18,7 @@
 #include "characters/ai/SpawnedMonsterMarker.h"
 #include "characters/ai/StateTriggerAnimator.h"
 #include "characters/combat/AttackDefinition.h"
+#include "characters/combat/ContactDamageZone.h"
 #include "characters/combat/DamageReceiverHub.h"
 #include "characters/combat/HealthDamageReceiver.h"
 #include "characters/combat/KnockbackBody.h"
@@ -43,6 +44,8 @@
 #include "characters/team/SingletonComponentLink.h"
 #include "characters/team/TeamRecall.h"
 #include "characters/vitals/CharacterStats.h"
+#include "characters/vitals/HealthWatcher.h"
+#include "characters/vitals/LowHealthAutoHeal.h"
 #include "characters/vitals/LevelledVitals.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -101,6 +104,10 @@ void RegisterCharacterTypes() {
   TypeRegistry::Register<GrenadeExplosive>("GrenadeExplosive");
   TypeRegistry::Register<MonsterLureZone>("MonsterLureZone");
   RegisterCharacterTaskTypes();
+  // Health alerts, the team heal and contact damage.
+  TypeRegistry::Register<LowHealthAutoHeal>("LowHealthAutoHeal");
+  TypeRegistry::Register<HealthWatcher>("HealthWatcher");
+  TypeRegistry::Register<ContactDamageZone>("ContactDamageZone");
 }
 
 }  // namespace game

@@ -250,11 +250,18 @@ void BehaviorTree::OnDestroy() {
 
 void BehaviorTree::Update() { Tick(); }
 
-// Forwarded to the tasks that run now, in tree order.
+// Forwarded to the tasks that run now, in tree order. A conditional answers within the tick it
+// runs in, so between ticks it never runs: one under a running decorator (which runs it again at
+// the next tick: a repeater, an until-success) hears the message too, or it could never see one.
 void BehaviorTree::OnCollisionEnter(const Collision& collision) {
   if (executionStatus_ != TaskStatus::Running || paused_) return;
-  for (auto& t : tasks_)
-    if (t->running_) t->OnCollisionEnter(collision);
+  for (auto& t : tasks_) {
+    if (!t->running_) continue;
+    t->OnCollisionEnter(collision);
+    auto* decorator = dynamic_cast<behavior::Decorator*>(t.get());
+    behavior::Task* child = decorator ? decorator->child() : nullptr;
+    if (child && !child->running_ && dynamic_cast<behavior::Conditional*>(child)) child->OnCollisionEnter(collision);
+  }
 }
 
 }  // namespace engine

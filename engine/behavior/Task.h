@@ -47,7 +47,8 @@ class Task {
   virtual void OnReset() {}
   // Each time an execution of the whole tree ends: its root finished, or the tree was disabled.
   virtual void OnBehaviorComplete() {}
-  // The physics collision-enter message of the tree's object, forwarded while this task runs.
+  // The physics collision-enter message of the tree's object, forwarded while this task runs (and to
+  // a conditional while a running decorator waits to run it again).
   virtual void OnCollisionEnter(const Collision&) {}
 
   // Serialized settings, read from the tree file.

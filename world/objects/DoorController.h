@@ -52,7 +52,7 @@ class DoorController : public engine::MonoBehaviour, public IDamageReceiver, pub
   void Close();
   void ScheduleClose();
   void OnTagGroupEntered(engine::GameObject* go);
-  void ClearFireBlock();
+  void ClearFireBlock() override;
   // IDamageReceiver
   void OnDamaged(engine::GameObject* source, const DamageInfo& hit) override { OnHit(source, hit); }
   void OnHit(engine::GameObject* source, const DamageInfo& hit);

@@ -368,6 +368,24 @@ TEST_F(BehaviorRuntimeTest, CollisionsReachOnlyTheRunningTasks) {
   EXPECT_EQ(TaskWithId<Scripted>(tree, 2)->collisions, 1);
 }
 
+TEST_F(BehaviorRuntimeTest, ACollisionReachesAConditionalThatARunningDecoratorRunsAgain) {
+  // Between ticks the conditional is not running (it answered), its repeating parent is.
+  BehaviorTree* tree = TreeFrom(Tree(Node("Sequence", {Node("UntilSuccess", {Cond(1, "1")}),
+                                                      Node("Inverter", {Cond(2, "1")}), Leaf(3, "3")})));
+  world.Frames(1);
+  tree->OnCollisionEnter(engine::Collision{});
+  EXPECT_EQ(TaskWithId<ScriptedCondition>(tree, 1)->collisions, 1);
+  EXPECT_EQ(TaskWithId<ScriptedCondition>(tree, 2)->collisions, 0);
+  TaskWithId<ScriptedCondition>(tree, 1)->answers = {2};
+  world.Frames(1);
+  // Past the repeat: the sequence waits on the running leaf; the inverter's conditional answered
+  // and nothing runs it again.
+  tree->OnCollisionEnter(engine::Collision{});
+  EXPECT_EQ(TaskWithId<ScriptedCondition>(tree, 1)->collisions, 1);
+  EXPECT_EQ(TaskWithId<ScriptedCondition>(tree, 2)->collisions, 0);
+  EXPECT_EQ(TaskWithId<Scripted>(tree, 3)->collisions, 1);
+}
+
 TEST_F(BehaviorRuntimeTest, SettingsBoundToTreeVariablesShareThemAndUnboundOnesKeepTheirOwn) {
   BehaviorTree* tree = TreeFrom(R"({"variables": [{"name": "In", "type": 0, "intValue": 4}],
     "root": {"type": "Sequence", "children": [
