@@ -20,6 +20,8 @@
 #include "story/QuestsOnLevelsSettings.h"
 #include "story/TextLibraryHub.h"
 #include "story/MessageTriggers.h"
+#include "characters/vitals/HealPool.h"
+#include <memory>
 #include "story/CutsceneVolumeDucker.h"
 #include "story/VideoSubtitleScreen.h"
 
@@ -32,6 +34,17 @@ void RegisterStoryTypes() {
   engine::TypeRegistry::Register<MessageOnEnterTrigger>("MessageOnEnterTrigger");
   engine::TypeRegistry::Register<MessageZone>("MessageZone");
   engine::TypeRegistry::Register<NoticeKind4Host>("NoticeKind4Host");
+  // The healing zones share their points through the team heal pool. Whether this share used any
+  // points is read from the points left: Distribute compares with the pool's total, which a pool made
+  // from two different numbers never had.
+  MessageZone::SetHealPoolFactory([](int first, int second) -> NoticeKind3::HealDistributor {
+    auto pool = std::make_shared<HealPool>(first, second);
+    return [pool](const std::vector<engine::Ref<LevelledVitals>>& team) {
+      const int before = pool->remainingPoints();
+      pool->Distribute(team);
+      return pool->remainingPoints() != before;
+    };
+  });
   engine::TypeRegistry::Register<OneTimeHints>("OneTimeHints");
   engine::TypeRegistry::Register<VideoSubtitleScreen>("VideoSubtitleScreen");
   engine::TypeRegistry::Register<CutsceneVolumeDucker>("CutsceneVolumeDucker");

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "characters/doubles/PlayerControllerDouble.h"
+#include "characters/vitals/CharacterStats.h"
+#include "characters/vitals/LevelledVitals.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/testing/TestWorld.h"
@@ -89,6 +91,38 @@ TEST_F(ZoneTest, TheZoneKeepsTheFirstPlayerAndStaysAfterAFailedCollect) {
   EXPECT_EQ(services.log.Count("add ReserveKept 2"), 2);
   EXPECT_TRUE(services.log.Has("message 7"));
   EXPECT_FALSE(held) << "collected: the zone goes";
+}
+
+class WoundedPlayer : public doubles::PlayerControllerDouble {
+ public:
+  engine::Ref<LevelledVitals> vitals;
+  engine::Task<std::vector<engine::Ref<LevelledVitals>>> GetTeamVitalsAsync() override { co_return {vitals}; }
+};
+
+TEST_F(ZoneTest, TheZoneHealsAWoundedTeamThroughTheGamesHealPool) {
+  LevelledVitals::SetPlayerLevelSource([]() -> std::optional<uint32_t> { return 0u; });
+  MessageZone* zone = Zone();
+  zone->secondHealValue = 30;  // the points the pool holds
+  world.Frames(1);
+  engine::Collider* body = Body("Player", "Player");
+  auto* player = body->gameObject()->AddComponent<WoundedPlayer>();
+  auto* stats = engine::ScriptableObject::CreateInstance<CharacterStats>();
+  stats->MAXHealth = 100.f;
+  auto* vitals = body->gameObject()->AddComponent<LevelledVitals>();
+  vitals->stats = stats;
+  vitals->ResetFromStats();
+  vitals->TakeDamage(50.f);
+  player->vitals = vitals;
+  zone->OnTriggerEnter(body);
+  ASSERT_TRUE(zone->notice()->hasHealPool()) << "installed by the story library's registration";
+  engine::Ref<MessageZone> held(zone);
+  zone->Collect();
+  world.Frames(2);
+  EXPECT_FLOAT_EQ(vitals->CurrentHealth(), 80.f);
+  EXPECT_FALSE(services.log.HasPrefix("add ")) << "healed, so nothing goes to the inventory";
+  EXPECT_TRUE(services.log.Has("message 7"));
+  EXPECT_FALSE(held);
+  LevelledVitals::SetPlayerLevelSource(nullptr);
 }
 
 TEST_F(ZoneTest, TheExtinguisherHostGoesOnlyOnceTaken) {
