@@ -31,6 +31,7 @@
 #include "match3/Match3LevelSettings.h"
 #include "match3/Match3MessageBox.h"
 #include "match3/Match3MessageSpawner.h"
+#include "story/MessageTriggers.h"
 #include "characters/PlayerInstance.h"
 #include "characters/PlayerController.h"
 #include "engine/input/PlayerInput.h"
@@ -178,8 +179,10 @@ constexpr double kReactionSeconds = 0.5;
 // who joined there has fought the monster that came after them.
 // The shaft's north edge: south of it, with the exit gate open, the player drops onto the exit.
 constexpr float kShaftNorthEdge = 5.f;
-// Seconds the player reads a hint before closing it (the popup answers after 1 s).
-constexpr double kHintReadSeconds = 1.2;
+// How near the player comes to take an item.
+constexpr float kReach = 3.f;
+// Seconds the player reads a hint before closing it; the script closes its own hints sooner.
+constexpr double kHintReadSeconds = 1.6;
 
 template <class T>
 T* FindInActiveScene() {
@@ -300,6 +303,28 @@ void DefaultRun::WalkTowards(const engine::Vector3& target, const char* what) {
   if (engine::InputControl* c = keyboard->TryGetChildControl(key)) engine::InputSystem::QueueDeltaStateEvent(c, 1.f);
 }
 
+// The healing zone the player stands in and the extinguisher within reach: the player takes them (the
+// scene's prompt wiring, mode 2 collects).
+void DefaultRun::UseRoadObjects() {
+  engine::GameObject* player = PlayerObject();
+  if (!player) return;
+  if (!zoneUsed_)
+    if (auto* zone = FindInActiveScene<game::MessageZone>(); zone && zone->entered()) {
+      zoneUsed_ = true;
+      t_.Line("play", "the player takes the healing item of " + zone->name());
+      zone->Show(1);
+      zone->Show(2);
+    }
+  if (!hostUsed_)
+    if (auto* host = FindInActiveScene<game::NoticeKind4Host>();
+        host && engine::Vector3::Distance(host->transform()->position(), player->transform()->position()) < kReach) {
+      hostUsed_ = true;
+      t_.Line("play", "the player takes the fire extinguisher of " + host->name());
+      host->Show(1);
+      host->Show(2);
+    }
+}
+
 void DefaultRun::StopWalking() {
   if (walkKey_.empty()) return;
   if (walkKey_ == "wait") {
@@ -317,6 +342,17 @@ namespace {
 void DefaultRun::ActInLevel() {
   game::UiPanelService* panels = game::UiPanelManager::Instance();
   if (!panels) return;
+  // A hint that the script did not close: the player reads it and closes it (it answers after 1 s).
+  if (auto* hint = dynamic_cast<game::UiScreen*>(panels->GetOpenPanel(game::UiPanelIds::TutorialPopup))) {
+    if (!hint->IsVisible() || !hint->showDone()) return;
+    if (hintSeenAt_ < 0.0) hintSeenAt_ = engine::Time::unscaledTimeAsDouble();
+    if (engine::Time::unscaledTimeAsDouble() - hintSeenAt_ < kHintReadSeconds) return;
+    hintSeenAt_ = -1.0;
+    Press(ButtonNamed(hint, "Close"), "close on the hint");
+    return;
+  }
+  hintSeenAt_ = -1.0;
+  UseRoadObjects();
   if (!puzzleOpened_) {
     // A monster's death placed the message box: the player walks to it and uses it.
     game::Match3MessageBox* box = PlacedBox();
@@ -326,15 +362,8 @@ void DefaultRun::ActInLevel() {
       return;
     }
     StopWalking();
-    // The prompt's hint pauses the game first: the player reads it and closes it (it answers after 1 s).
-    if (auto* hint = dynamic_cast<game::UiScreen*>(panels->GetOpenPanel(game::UiPanelIds::TutorialPopup))) {
-      if (!hint->IsVisible() || !hint->showDone()) return;
-      if (hintSeenAt_ < 0.0) hintSeenAt_ = engine::Time::unscaledTimeAsDouble();
-      if (engine::Time::unscaledTimeAsDouble() - hintSeenAt_ < kHintReadSeconds) return;
-      hintSeenAt_ = -1.0;
-      Press(ButtonNamed(hint, "Close"), "close on the message box's hint");
-      return;
-    }
+    // The prompt's hint pauses the game first; it is closed above.
+    if (panels->GetOpenPanel(game::UiPanelIds::TutorialPopup)) return;
     if (!Seen("box prompt")) return;
     puzzleOpened_ = true;
     t_.Line("play", "the player uses the message box (prompt mode 2)");

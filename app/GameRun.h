@@ -83,6 +83,7 @@ class DefaultRun {
   // Holds the movement key towards the target (one key at a time); StopWalking lets it go.
   void WalkTowards(const engine::Vector3& target, const char* what);
   void StopWalking();
+  void UseRoadObjects();
 
   Transcript& t_;
   bool consent_;
@@ -97,6 +98,8 @@ class DefaultRun {
   bool puzzleOpened_ = false;
   bool walkedBack_ = false;
   double hintSeenAt_ = -1.0;
+  bool zoneUsed_ = false;
+  bool hostUsed_ = false;
   std::string walkKey_;
   bool shopVisited_ = false;
   game::SceneLoader* loader_ = nullptr;
