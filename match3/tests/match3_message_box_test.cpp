@@ -231,6 +231,7 @@ TEST_F(BoxTest, EachResultCodePlaysOutOnItsTimes) {
     int rearmedAt7s;
   };
   const Case cases[] = {{0, true, true, false, 0},   // flies away and goes back to the pool
+                        {1, true, true, false, 0},   // counts down; the grenade's blast takes the box away
                         {2, true, false, true, 1},   // waits 6 s and re-arms
                         {3, true, false, true, 1},   // the hazard, then re-armed at 6 s
                         {9, false, false, true, 0}}; // unknown codes do nothing
