@@ -33,6 +33,11 @@ constexpr std::array kEntries = {
     SMALL_LEVEL(32), SMALL_LEVEL(33), SMALL_LEVEL(34), SMALL_LEVEL(35), SMALL_LEVEL(36), SMALL_LEVEL(37),
     SMALL_LEVEL(38),
 #undef SMALL_LEVEL
+// ...and on every third of them the hammer on the ledge.
+#define HAMMER_LEVEL(n) QuestClassEntry{"Quillstone.Quests.Level" #n ".TakeTheHammer", F::ItemTarget}
+    HAMMER_LEVEL(3), HAMMER_LEVEL(6), HAMMER_LEVEL(9), HAMMER_LEVEL(12), HAMMER_LEVEL(15), HAMMER_LEVEL(18),
+    HAMMER_LEVEL(21), HAMMER_LEVEL(24), HAMMER_LEVEL(27), HAMMER_LEVEL(30), HAMMER_LEVEL(33), HAMMER_LEVEL(36),
+#undef HAMMER_LEVEL
 };
 
 template <class Quest>
