@@ -99,6 +99,10 @@ void CampaignRun::Start() {
   OpenMenu();
 }
 
+void CampaignRun::Finish() {
+  if (level_ > 0) LeaveLevel();
+}
+
 void CampaignRun::OnLevelLoaded(int level) {
   level_ = level;
   levelStart_ = engine::Time::unscaledTimeAsDouble();
@@ -192,6 +196,7 @@ bool RunCampaign(Transcript& t, int totalFrames, bool consent, int last) {
   CampaignRun run(t, consent, last);
   run.Start();
   while (engine::Time::frameCount() < totalFrames && !engine::World::quitting() && !run.done()) run.Step();
+  run.Finish();
   game::IProgressService* records = game::screens::ProgressRecords();
   const int completed = records ? records->Level() - 1 : 0;
   t.Line("campaign", fmt::format("{}: {} level(s) played, the save holds {} of 38 levels completed, score {}",

@@ -23,6 +23,8 @@ class CampaignRun : public DefaultRun {
   ~CampaignRun() override;
 
   void Start();
+  // The run ends: the level being played, if any, gets its line.
+  void Finish();
   bool done() const { return done_; }
   int levelsPlayed() const { return played_; }
 

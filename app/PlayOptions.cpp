@@ -57,7 +57,8 @@ std::optional<int> ParsePlayOptions(int argc, const char* const* argv, PlayOptio
       ->check(CLI::IsMember({"yes", "no"}));
   cli.add_flag("--campaign", o.campaign,
                "Play the campaign: from the main menu, the levels in a row through the level-complete screens, "
-               "continuing a stored game (the run ends after the last level; default length 3600 s)");
+               "continuing a stored game (the run ends after the last level; default length 3600 s; exit code 3 when "
+               "the last level is not reached)");
   cli.add_option("--last", o.last, "The campaign's last level (1-38, default 38)")->check(CLI::Range(1, 38));
   cli.failure_message([](const CLI::App*, const CLI::Error& e) {
     return "play: " + std::string(e.what()) + " (see --help)\n";

@@ -83,8 +83,9 @@ int main(int argc, char** argv) {
   // The default run's player goes through the menus and plays Level 1 with the bundled script (its
   // times count from the level's start) unless a script is given, which plays from the start.
   if (!input.empty()) app::PlayInputScript(*transcript, input);
+  bool unfinished = false;
   if (options.campaign) {
-    app::RunCampaign(*transcript, total, consent, options.last);
+    unfinished = !app::RunCampaign(*transcript, total, consent, options.last);
   } else if (level > 0) {
     // The progress service starts with the level's first frame, before the level's characters (on the
     // menu's road it is up long before); characters scale to the player's level at their start.
@@ -108,5 +109,6 @@ int main(int argc, char** argv) {
   const int errors = transcript->errors();
   transcript.reset();
   engine::World::Reset();
-  return errors > 0 ? 2 : 0;
+  // A campaign that did not reach its last level is a failed run, as a run with errors is.
+  return errors > 0 ? 2 : unfinished ? 3 : 0;
 }
