@@ -30,6 +30,7 @@ namespace app {
 namespace {
 
 constexpr int kConsentPanel = 20;
+constexpr double kShopWaitSeconds = 3.0;
 
 template <class T>
 T* FindInActiveScene() {
@@ -172,13 +173,16 @@ void CampaignRun::ActOnScreen() {
     acted_ = true;
     Press(loading->continueButton()->gameObject(), "continue: the level is ready");
   } else if (level_ > 0) {
+    auto* complete = VisiblePanel<game::LevelCompleteScreen>(panels, game::UiPanelIds::LevelComplete);
+    const double now = engine::Time::unscaledTimeAsDouble();
+    if (!complete) completeSince_ = now;
     if (level_ == 1) {
       if (VisiblePanel<game::CloseButtonScreen>(panels, game::UiPanelIds::ButtonPanel)) sawShop_ = true;
       DefaultRun::ActOnScreen();
-      // Level 1's player looks into the shop first.
-      if (!sawShop_ || panels->GetOpenPanel(game::UiPanelIds::ButtonPanel)) return;
+      // Level 1's player looks into the shop first (if the shop does not come up, they go on without it).
+      if (panels->GetOpenPanel(game::UiPanelIds::ButtonPanel)) return;
+      if (!sawShop_ && now - completeSince_ < kShopWaitSeconds) return;
     }
-    auto* complete = VisiblePanel<game::LevelCompleteScreen>(panels, game::UiPanelIds::LevelComplete);
     if (!complete || !completed_ || acted_) return;
     if (level_ >= last_) {
       LeaveLevel();

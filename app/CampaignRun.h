@@ -41,6 +41,7 @@ class CampaignRun : public DefaultRun {
   int level_ = 0;            // the level being played; 0 outside the levels
   double levelStart_ = 0.0;
   double levelTime_ = 0.0;   // simulated seconds from the level's start to its completion
+  double completeSince_ = 0.0;  // when the level-complete screen came up
   int errorsAtStart_ = 0;
   bool completed_ = false;
   bool reported_ = false;
