@@ -2,9 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "core/GameEvents.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
@@ -51,34 +48,6 @@ int ProgressLevel() {
 }
 
 }  // namespace
-
-std::string CampaignScriptsPath() { return engine::Application::assetsPath() + "/input/campaign.list"; }
-
-std::map<int, std::string> LoadCampaignScripts(const std::string& path) {
-  std::map<int, std::string> scripts;
-  std::ifstream in(path);
-  if (!in) {
-    engine::Debug::LogError("campaign: no level scripts at " + path + "; the levels are played with no input");
-    return scripts;
-  }
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-    std::istringstream words(line);
-    int level = 0;
-    std::string script, extra;
-    if (!(words >> level)) {
-      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    }
-    if (level < 1 || level > game::MainMenuScreen::kLastContinuableLevel || !(words >> script) || (words >> extra)) {
-      engine::Debug::LogError(fmt::format("campaign: {} line {}: not `<level 1-{}> <script>`; skipped", path, number,
-                                          game::MainMenuScreen::kLastContinuableLevel));
-      continue;
-    }
-    scripts[level] = engine::Application::assetsPath() + "/" + script;
-  }
-  return scripts;
-}
 
 CampaignRun::CampaignRun(Transcript& t, bool consent, int last)
     : DefaultRun(t, consent), last_(last), scripts_(LoadCampaignScripts(CampaignScriptsPath())) {

@@ -6,15 +6,11 @@
 #include <map>
 #include <string>
 
+#include "app/CampaignScripts.h"
 #include "app/GameRun.h"
 #include "core/HubEvent.h"
 
 namespace app {
-
-// The input script of each level: lines `<level> <script under assets/>`, `#` starts a comment.
-// Levels without a line are played with no input. Bad lines are logged as errors and skipped.
-std::map<int, std::string> LoadCampaignScripts(const std::string& path);
-std::string CampaignScriptsPath();
 
 class CampaignRun : public DefaultRun {
  public:
