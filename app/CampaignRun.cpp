@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/GameEvents.h"
+#include "core/SceneLoader.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -140,7 +141,10 @@ void CampaignRun::ActOnScreen() {
     auto* loading = FindInActiveScene<game::LoadingScreen>();
     if (!loading || !loading->ready() || acted_ || !loading->continueButton() || !Seen("continue")) return;
     acted_ = true;
-    Press(loading->continueButton()->gameObject(), "continue: the level is ready");
+    auto* loader = dynamic_cast<game::SceneLoader*>(game::SceneLoader::Instance());
+    const int target = loader ? loader->TargetSceneIndex() - kFirstLevel + 1 : 0;
+    Press(loading->continueButton()->gameObject(),
+          target > 0 ? fmt::format("continue: level {} is ready", target) : std::string("continue: the level is ready"));
   } else if (level_ > 0) {
     auto* complete = VisiblePanel<game::LevelCompleteScreen>(panels, game::UiPanelIds::LevelComplete);
     const double now = engine::Time::unscaledTimeAsDouble();
