@@ -53,7 +53,7 @@ class DefaultRun {
   DefaultRun(Transcript& t, bool consent);
   DefaultRun(const DefaultRun&) = delete;
   DefaultRun& operator=(const DefaultRun&) = delete;
-  ~DefaultRun();
+  virtual ~DefaultRun();
 
   // Boots into the main menu; the menu asks for the player's progress.
   void OpenMenu();
@@ -71,13 +71,17 @@ class DefaultRun {
   // Level 1 has been entered (its scene is loaded).
   bool inLevel() const { return inLevel_; }
 
- private:
-  void AnswerConsent();
-  void ActOnScreen();
+ protected:
+  // The demo player's look at the screen, once a frame.
+  virtual void ActOnScreen();
   // True once the thing named `what` has been in view for the player's reaction time.
   bool Seen(const char* what);
-  bool VisitShop(game::UiPanelService* panels);
   void Press(engine::GameObject* control, const std::string& says);
+  Transcript& transcript() { return t_; }
+
+ private:
+  void AnswerConsent();
+  bool VisitShop(game::UiPanelService* panels);
   // In Level 1: the message box's puzzle, opened where the road waits for it and played as a player does.
   void ActInLevel();
   // Holds the movement key towards the target (one key at a time); StopWalking lets it go.

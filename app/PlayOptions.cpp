@@ -57,6 +57,11 @@ std::optional<int> ParsePlayOptions(int argc, const char* const* argv, PlayOptio
                  "assets/input/demo.input");
   cli.add_option("--consent", o.consent, "The player's answer to the analytics question: yes or no")
       ->check(CLI::IsMember({"yes", "no"}));
+  cli.add_flag("--campaign", o.campaign,
+               "Play the campaign: from the main menu, the levels in a row through the level-complete screens, "
+               "continuing a stored game (the run ends after the last level; default length 3600 s; exit code 3 when "
+               "the last level is not reached)");
+  cli.add_option("--last", o.last, "The campaign's last level (1-38, default 38)")->check(CLI::Range(1, 38));
   cli.failure_message([](const CLI::App*, const CLI::Error& e) {
     return "play: " + std::string(e.what()) + " (see --help)\n";
   });
@@ -70,6 +75,10 @@ std::optional<int> ParsePlayOptions(int argc, const char* const* argv, PlayOptio
     err << "play: " << line << "\n";
     return std::optional<int>(1);
   };
+  o.secondsGiven = cli.count("--seconds") > 0 || cli.count("--frames") > 0;
+  if (o.campaign && (o.level > 0 || !o.scene.empty() || !o.input.empty()))
+    return refuse("--campaign plays its own levels and scripts; it takes no --level, --scene or --input");
+  if (cli.count("--last") > 0 && !o.campaign) return refuse("--last is the campaign's last level; it needs --campaign");
   // A NaN passes the range check above.
   if (!std::isfinite(o.seconds) || o.seconds < 0.f || o.seconds > kMaxSeconds)
     return refuse("--seconds must be a number from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)));

@@ -19,7 +19,13 @@ struct PlayOptions {
   std::string logLevel = "log";
   std::string consent = "yes";
   std::string input;               // empty: the demo script on the demo run, else none
+  bool campaign = false;           // the levels in a row from the main menu
+  int last = 38;                   // the campaign's last level
+  bool secondsGiven = false;       // --seconds or --frames was given
 };
+
+// The campaign's run when no length is given: long enough for every level.
+inline constexpr float kCampaignSeconds = 3600.f;
 
 // Input scripts larger than this are refused (a script is a few thousand short lines).
 inline constexpr std::uintmax_t kMaxInputScriptBytes = 16u * 1024u * 1024u;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/CampaignRun.h"
 #include "app/GameRun.h"
 #include "app/PlayOptions.h"
 #include "app/Transcript.h"
@@ -75,14 +76,17 @@ int main(int argc, char** argv) {
     if (e.category == "progression") transcript->Line("analytics", "sent progression " + e.eventId);
   });
   const int fps = static_cast<int>(1.f / engine::World::FrameStep() + 0.5f);
-  const int total =
-      options.frames > 0 ? options.frames : static_cast<int>(options.seconds * static_cast<float>(fps) + 0.5f);
+  const float seconds = options.campaign && !options.secondsGiven ? app::kCampaignSeconds : options.seconds;
+  const int total = options.frames > 0 ? options.frames : static_cast<int>(seconds * static_cast<float>(fps) + 0.5f);
   transcript->Line("play", fmt::format("data folder {}, seed {}, {} frames at {} fps", data, options.seed, total, fps));
 
   // The default run's player goes through the menus and plays Level 1 with the bundled script (its
   // times count from the level's start) unless a script is given, which plays from the start.
   if (!input.empty()) app::PlayInputScript(*transcript, input);
-  if (level > 0) {
+  bool unfinished = false;
+  if (options.campaign) {
+    unfinished = !app::RunCampaign(*transcript, total, consent, options.last);
+  } else if (level > 0) {
     // The progress service starts with the level's first frame, before the level's characters (on the
     // menu's road it is up long before); characters scale to the player's level at their start.
     app::Boot(*transcript, level + app::kFirstLevel - 1, {}, [] { game::AppBootstrap::Instance(); });
@@ -105,5 +109,6 @@ int main(int argc, char** argv) {
   const int errors = transcript->errors();
   transcript.reset();
   engine::World::Reset();
-  return errors > 0 ? 2 : 0;
+  // A campaign that did not reach its last level is a failed run, as a run with errors is.
+  return errors > 0 ? 2 : unfinished ? 3 : 0;
 }

@@ -21,6 +21,23 @@ constexpr std::array kEntries = {
     QuestClassEntry{"Quillstone.Quests.Level1.HearWardOut", F::DialogDelay},
     QuestClassEntry{"Quillstone.Quests.Level1.PassTheDoor", F::InteractionTarget, 3},
     QuestClassEntry{"Quillstone.Quests.Level1.DecodeTheMessage", F::HubTarget, 1},
+// The small levels: the drop into the shaft (required) and the way through the passage below it.
+#define SMALL_LEVEL(n)                                                              \
+  QuestClassEntry{"Quillstone.Quests.Level" #n ".EnterTheShaft", F::InteractionValue}, \
+      QuestClassEntry{"Quillstone.Quests.Level" #n ".PassTheDoor", F::InteractionTarget, 3}
+    SMALL_LEVEL(2), SMALL_LEVEL(3), SMALL_LEVEL(4), SMALL_LEVEL(5), SMALL_LEVEL(6), SMALL_LEVEL(7),
+    SMALL_LEVEL(8), SMALL_LEVEL(9), SMALL_LEVEL(10), SMALL_LEVEL(11), SMALL_LEVEL(12), SMALL_LEVEL(13),
+    SMALL_LEVEL(14), SMALL_LEVEL(15), SMALL_LEVEL(16), SMALL_LEVEL(17), SMALL_LEVEL(18), SMALL_LEVEL(19),
+    SMALL_LEVEL(20), SMALL_LEVEL(21), SMALL_LEVEL(22), SMALL_LEVEL(23), SMALL_LEVEL(24), SMALL_LEVEL(25),
+    SMALL_LEVEL(26), SMALL_LEVEL(27), SMALL_LEVEL(28), SMALL_LEVEL(29), SMALL_LEVEL(30), SMALL_LEVEL(31),
+    SMALL_LEVEL(32), SMALL_LEVEL(33), SMALL_LEVEL(34), SMALL_LEVEL(35), SMALL_LEVEL(36), SMALL_LEVEL(37),
+    SMALL_LEVEL(38),
+#undef SMALL_LEVEL
+// ...and on every third of them the hammer on the ledge.
+#define HAMMER_LEVEL(n) QuestClassEntry{"Quillstone.Quests.Level" #n ".TakeTheHammer", F::ItemTarget}
+    HAMMER_LEVEL(3), HAMMER_LEVEL(6), HAMMER_LEVEL(9), HAMMER_LEVEL(12), HAMMER_LEVEL(15), HAMMER_LEVEL(18),
+    HAMMER_LEVEL(21), HAMMER_LEVEL(24), HAMMER_LEVEL(27), HAMMER_LEVEL(30), HAMMER_LEVEL(33), HAMMER_LEVEL(36),
+#undef HAMMER_LEVEL
 };
 
 template <class Quest>

@@ -75,6 +75,10 @@ TEST_F(PlayOptionsTest, BadValuesAreRefusedWithOneLine) {
       {{"--input", folder}, "not a regular file"},
       {{"--input", folder + "/missing.input"}, "does not exist"},
       {{"--input", big}, "at most"},
+      {{"--last", "3"}, "needs --campaign"},
+      {{"--campaign", "--last", "39"}, "--last"},
+      {{"--campaign", "--level", "2"}, "takes no --level"},
+      {{"--campaign", "--scene", "Level_1"}, "takes no --level"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -102,10 +106,22 @@ TEST_F(PlayOptionsTest, GoodValuesGoAhead) {
   EXPECT_EQ(byName.options.scene, "Level_1");
   EXPECT_FLOAT_EQ(byName.options.seconds, 12.f);
 
+  // The campaign runs until its last level unless a length is given.
+  const Parsed campaign = Parse({"--campaign", "--last", "3"});
+  ASSERT_FALSE(campaign.exitCode.has_value()) << campaign.err;
+  EXPECT_TRUE(campaign.options.campaign);
+  EXPECT_EQ(campaign.options.last, 3);
+  EXPECT_FALSE(campaign.options.secondsGiven);
+  const Parsed timed = Parse({"--campaign", "--seconds", "20"});
+  ASSERT_FALSE(timed.exitCode.has_value()) << timed.err;
+  EXPECT_EQ(timed.options.last, 38);
+  EXPECT_TRUE(timed.options.secondsGiven);
+
   const Parsed help = Parse({"--help"});
   ASSERT_TRUE(help.exitCode.has_value());
   EXPECT_EQ(*help.exitCode, 0);
   EXPECT_NE(help.out.find("--input"), std::string::npos);
+  EXPECT_NE(help.out.find("--campaign"), std::string::npos);
 }
 
 }  // namespace

@@ -177,14 +177,30 @@ TEST_F(EndScreensTest, RetryGoesThroughTheLoadingSceneAndTheMenuLoadsDirectly) {
   world_.log().Clear();
 }
 
-TEST_F(EndScreensTest, NextOnALevelWithoutItsSceneGoesBackToTheLevelSelect) {
+TEST_F(EndScreensTest, NextGoesThroughTheLoadingSceneToTheNextLevel) {
   Scene("Level_1", 4);
   Progress();
   LevelCompleteScreen* screen = Complete();
   screen->Show();
   world_.Seconds(1.6f);
   auto* loader = dynamic_cast<SceneLoader*>(Singleton<SceneLoader, SceneNavigationService>::Instance());
-  screen->Next();  // level 2 has no scene yet
+  ASSERT_NE(loader, nullptr);
+  screen->Next();
+  world_.Frames(2);
+  EXPECT_EQ(loader->TargetSceneIndex(), 5);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Loading");
+  EXPECT_EQ(world_.log().Count(engine::LogType::Error), 0);
+  world_.log().Clear();
+}
+
+TEST_F(EndScreensTest, NextOnALevelWithoutItsSceneGoesBackToTheLevelSelect) {
+  Scene("Level_38", 41);
+  Progress();
+  LevelCompleteScreen* screen = Complete();
+  screen->Show();
+  world_.Seconds(1.6f);
+  auto* loader = dynamic_cast<SceneLoader*>(Singleton<SceneLoader, SceneNavigationService>::Instance());
+  screen->Next();  // nothing follows the last level in the build
   world_.Frames(2);
   EXPECT_FALSE(loader->loading());
   EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "LevelSelect");

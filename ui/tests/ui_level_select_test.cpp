@@ -111,7 +111,8 @@ TEST_F(LevelSelectTest, OnlyTheCurrentTileChoosesAndLevelOneGoesThroughTheCutsce
 TEST_F(LevelSelectTest, ALevelWithoutItsSceneLoadsNothingAndLeavesTheLoaderFree) {
   LevelSelectMenu* m = Enter(10);
   Tile(m, 9)->Choose();  // completed
-  Tile(m, 10)->Choose();  // current, but not in the build yet
+  Tile(m, 10)->set_sceneId(99);  // current, but its scene is not in the build
+  Tile(m, 10)->Choose();
   world_.Frames(2);
   EXPECT_TRUE(panels_.opened.empty());
   auto* loader = dynamic_cast<SceneLoader*>(Singleton<SceneLoader, SceneNavigationService>::Instance());
