@@ -34,16 +34,10 @@ void RegisterStoryTypes() {
   engine::TypeRegistry::Register<MessageOnEnterTrigger>("MessageOnEnterTrigger");
   engine::TypeRegistry::Register<MessageZone>("MessageZone");
   engine::TypeRegistry::Register<NoticeKind4Host>("NoticeKind4Host");
-  // The healing zones share their points through the team heal pool. Whether this share used any
-  // points is read from the points left: Distribute compares with the pool's total, which a pool made
-  // from two different numbers never had.
+  // The healing zones share their points through the team heal pool.
   MessageZone::SetHealPoolFactory([](int first, int second) -> NoticeKind3::HealDistributor {
     auto pool = std::make_shared<HealPool>(first, second);
-    return [pool](const std::vector<engine::Ref<LevelledVitals>>& team) {
-      const int before = pool->remainingPoints();
-      pool->Distribute(team);
-      return pool->remainingPoints() != before;
-    };
+    return [pool](const std::vector<engine::Ref<LevelledVitals>>& team) { return pool->Distribute(team); };
   });
   engine::TypeRegistry::Register<OneTimeHints>("OneTimeHints");
   engine::TypeRegistry::Register<VideoSubtitleScreen>("VideoSubtitleScreen");

@@ -102,8 +102,11 @@ TEST_F(HealPoolTest, TheSettingsFormTakesWhatRemainsFirstAndAMissingMemberStopsT
   EXPECT_EQ(fromSettings.remainingPoints(), 20);
   EXPECT_EQ(fromSettings.totalPoints(), 50);
   std::vector<LevelledVitals*> team = Team({{100, 50}});
-  // Already differs from its total: reported as spent though nothing was healed.
-  EXPECT_TRUE(HealPool(0, 5).Distribute(Refs(team)));
+  // Nothing left to share: nothing is spent by this call, whatever the pool spent before.
+  EXPECT_FALSE(HealPool(0, 5).Distribute(Refs(team)));
+  EXPECT_TRUE(HealPool(20, 50).Distribute(Refs(team)));
+  EXPECT_FLOAT_EQ(team[0]->CurrentHealth(), 70.f);
+  team[0]->TakeDamage(20.f);
   EXPECT_FLOAT_EQ(team[0]->CurrentHealth(), 50.f);
 
   std::vector<Ref<LevelledVitals>> withGap = Refs(team);

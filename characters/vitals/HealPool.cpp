@@ -23,13 +23,15 @@ void HealableVitals::Heal(int points) const { vitals->Heal(static_cast<float>(po
 bool HealPool::Distribute(const std::vector<engine::Ref<LevelledVitals>>& team) {
   std::vector<HealableVitals> entries;
   std::vector<const HealableVitals*> lowest;
+  // Spent by this call: a pool made with less remaining than its total has spent nothing yet.
+  const int before = remainingPoints_;
   while (remainingPoints_ >= 1) {
     entries.clear();
     for (const engine::Ref<LevelledVitals>& member : team) {
       LevelledVitals* v = member.get();
       if (!v) {
         engine::Debug::LogError("HealPool.Distribute: a team member has no vitals (null reference)");
-        return remainingPoints_ != totalPoints_;
+        return remainingPoints_ != before;
       }
       if (!v->IsFullHealth()) entries.emplace_back(v);
     }
@@ -67,7 +69,7 @@ bool HealPool::Distribute(const std::vector<engine::Ref<LevelledVitals>>& team) 
       remainingPoints_ -= a;
     }
   }
-  return remainingPoints_ != totalPoints_;
+  return remainingPoints_ != before;
 }
 
 }  // namespace game

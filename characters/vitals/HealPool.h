@@ -31,7 +31,7 @@ class HealPool {
   // From a settings record of two numbers: the first is what remains, the second the total.
   HealPool(int first, int second) : totalPoints_(second), remainingPoints_(first) {}
 
-  // Heals the team (members at full health are left out); true when at least one point was spent.
+  // Heals the team (members at full health are left out); true when this call spent at least one point.
   // Points swallowed by a member's maximum still count as spent. A missing member stops the
   // share with an error (the points spent so far stay spent).
   bool Distribute(const std::vector<engine::Ref<LevelledVitals>>& team);
