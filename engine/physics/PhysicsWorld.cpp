@@ -75,6 +75,7 @@ void PhysicsWorld::Reset() {
   freeProxies_.clear();
   large_.clear();
   cells_.clear();
+  for (std::vector<int>& layerList : layerProxies_) layerList.clear();
   cellChunks_.clear();
   freeCellChunk_ = -1;
   liveProxies_ = 0;
@@ -116,6 +117,9 @@ void PhysicsWorld::Place(Proxy& p) {
   CellRange(p.min, p.max, c0, c1);
   const long long count =
       static_cast<long long>(c1[0] - c0[0] + 1) * (c1[1] - c0[1] + 1) * static_cast<long long>(c1[2] - c0[2] + 1);
+  std::vector<int>& layerList = layerProxies_[p.layer];
+  p.layerSlot = static_cast<int>(layerList.size());
+  layerList.push_back(index);
   if (count > kMaxCellsPerProxy) {
     p.place = Proxy::Place::Large;
     large_.push_back(index);
@@ -192,6 +196,14 @@ void PhysicsWorld::Unplace(Proxy& p, int index) {
           // An emptied cell stays in the map: bodies walking back and forth over the same ground
           // then move between cells without allocating.
         }
+  }
+  if (p.layerSlot >= 0) {
+    std::vector<int>& layerList = layerProxies_[p.layer];
+    const int moved = layerList.back();
+    layerList[static_cast<size_t>(p.layerSlot)] = moved;
+    proxies_[static_cast<size_t>(moved)].layerSlot = p.layerSlot;
+    layerList.pop_back();
+    p.layerSlot = -1;
   }
   p.place = Proxy::Place::None;
 }

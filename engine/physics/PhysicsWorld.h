@@ -32,6 +32,7 @@ struct Proxy {
   bool bodyStale = false;  // the hierarchy changed: `body` is looked up again
   bool trigger = false;    // the collider's trigger flag as last read
   int layer = 0;           // its object's layer as last read
+  int layerSlot = -1;      // place in its layer's list while placed
   Rigidbody* body = nullptr;
   uint32_t mark = 0;
   int id = 0;  // the collider's instance id
@@ -203,6 +204,9 @@ class PhysicsWorld {
     size_t count_ = 0;
   };
   CellMap cells_;
+  // The placed proxies of each layer: a query for a few rare layers (the player's) visits those
+  // instead of every cell of its box.
+  std::vector<int> layerProxies_[32];
   std::vector<CellChunk> cellChunks_;
   int freeCellChunk_ = -1;
   Vector3 gridMin_, gridMax_;
@@ -239,14 +243,25 @@ void PhysicsWorld::ForEachInBox(const Vector3& mn, const Vector3& mx, F&& f, uin
     return p.min.x <= mx.x && p.max.x >= mn.x && p.min.y <= mx.y && p.max.y >= mn.y && p.min.z <= mx.z &&
            p.max.z >= mn.z;
   };
+  const Vector3 lo = Vector3::Max(mn, gridMin_), hi = Vector3::Min(mx, gridMax_);
+  const bool inGrid = !gridEmpty_ && lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z;
+  int c0[3] = {0, 0, 0}, c1[3] = {-1, -1, -1};
+  if (inGrid) CellRange(lo, hi, c0, c1);
+  const double cellCount =
+      inGrid ? double(c1[0] - c0[0] + 1) * double(c1[1] - c0[1] + 1) * double(c1[2] - c0[2] + 1) : 0.0;
+  if (layers != ~0u) {
+    size_t asked = 0;
+    for (uint32_t m = layers; m; m &= m - 1) asked += layerProxies_[__builtin_ctz(m)].size();
+    if (double(asked) < cellCount) {
+      for (uint32_t m = layers; m; m &= m - 1)
+        for (int i : layerProxies_[__builtin_ctz(m)])
+          if (meets(proxies_[i])) f(proxies_[i]);
+      return;
+    }
+  }
   for (int i : large_)
     if (meets(proxies_[i])) f(proxies_[i]);
-  if (gridEmpty_) return;
-  const Vector3 lo = Vector3::Max(mn, gridMin_), hi = Vector3::Min(mx, gridMax_);
-  if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) return;
-  int c0[3], c1[3];
-  CellRange(lo, hi, c0, c1);
-  const double cellCount = double(c1[0] - c0[0] + 1) * double(c1[1] - c0[1] + 1) * double(c1[2] - c0[2] + 1);
+  if (!inGrid) return;
   if (cellCount > double(liveProxies_)) {
     for (Proxy& p : proxies_)
       if (p.collider && p.place == Proxy::Place::Grid && meets(p)) f(p);

@@ -171,6 +171,28 @@ TEST_F(Queries, ALayerChangeIsSeenByTheNextQuery) {
   EXPECT_EQ(Physics::OverlapSphere(Vector3(0, 0, 5), 3.f, 1 << 9).size(), 1u);
 }
 
+// A query for one rare layer over a wide box finds that layer's colliders, large ones too, and
+// nothing disabled or moved away.
+TEST_F(Queries, AWideQueryForARareLayerFindsItsCollidersOnly) {
+  BoxCollider* floor = MakeBox("Floor", {0, -1, 0}, {400, 1, 400}, 11);
+  BoxCollider* near = MakeBox("Near", {3, 0, 0}, {1, 1, 1}, 11);
+  BoxCollider* far = MakeBox("Far", {60, 0, 0}, {1, 1, 1}, 11);
+  for (int i = 0; i < 20; ++i) MakeBox("Crowd" + std::to_string(i), {float(i % 5), 0, float(i / 5)}, {1, 1, 1}, 12);
+  auto names = [](const std::vector<Collider*>& found) {
+    std::vector<std::string> out;
+    for (Collider* c : found) out.push_back(c->name());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(names(Physics::OverlapSphere(Vector3::zero(), 20.f, 1 << 11)), (std::vector<std::string>{"Floor", "Near"}));
+  near->set_enabled(false);
+  far->transform()->set_position({5, 0, 0});
+  EXPECT_EQ(names(Physics::OverlapSphere(Vector3::zero(), 20.f, 1 << 11)), (std::vector<std::string>{"Far", "Floor"}));
+  floor->gameObject()->set_layer(12);
+  EXPECT_EQ(names(Physics::OverlapSphere(Vector3::zero(), 20.f, 1 << 11)), (std::vector<std::string>{"Far"}));
+  EXPECT_EQ(Physics::OverlapSphere(Vector3::zero(), 20.f, 1 << 12).size(), 21u);
+}
+
 TEST_F(Queries, TriggersFollowTheSettingUnlessTheCallSaysOtherwise) {
   BoxCollider* trigger = MakeBox("Trigger", {0, 0, 5}, {2, 2, 1});
   trigger->set_isTrigger(true);
