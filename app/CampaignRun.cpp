@@ -81,6 +81,7 @@ void CampaignRun::OnLevelLoaded(int level) {
   completed_ = reported_ = sawShop_ = false;
   transcript().Line("campaign", fmt::format("level {} starts", level));
   if (level == 1) return;  // the default run starts Level 1's script
+  ResetRoadObjects();
   const auto script = scripts_.find(level);
   if (script != scripts_.end()) PlayInputScript(transcript(), script->second);
   else transcript().Line("campaign", fmt::format("level {} has no input script", level));
@@ -149,6 +150,7 @@ void CampaignRun::ActOnScreen() {
     auto* complete = VisiblePanel<game::LevelCompleteScreen>(panels, game::UiPanelIds::LevelComplete);
     const double now = engine::Time::unscaledTimeAsDouble();
     if (!complete) completeSince_ = now;
+    if (level_ > 1 && !completed_) UseRoadObjects();
     if (level_ == 1) {
       if (VisiblePanel<game::CloseButtonScreen>(panels, game::UiPanelIds::ButtonPanel)) sawShop_ = true;
       DefaultRun::ActOnScreen();

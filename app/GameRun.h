@@ -78,6 +78,10 @@ class DefaultRun {
   bool Seen(const char* what);
   void Press(engine::GameObject* control, const std::string& says);
   Transcript& transcript() { return t_; }
+  // The healing zone the player stands in and the extinguisher within reach, taken once a level;
+  // ResetRoadObjects readies them for the next level.
+  void UseRoadObjects();
+  void ResetRoadObjects() { zoneUsed_ = hostUsed_ = false; }
 
  private:
   void AnswerConsent();
@@ -87,7 +91,6 @@ class DefaultRun {
   // Holds the movement key towards the target (one key at a time); StopWalking lets it go.
   void WalkTowards(const engine::Vector3& target, const char* what);
   void StopWalking();
-  void UseRoadObjects();
 
   Transcript& t_;
   bool consent_;
