@@ -331,7 +331,7 @@ TEST_F(BoxTest, TwoFailuresOfOneBoxAttachItsHandlersOnce) {
 }
 
 // The box as authored, in a level with its manager and camera shake: every result code plays out
-// without an error, the grenade and the hazard found among its children.
+// without an error or a warning, the grenade and the hazard found among its children.
 class AuthoredBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -368,12 +368,13 @@ TEST_F(AuthoredBoxTest, EveryResultCodePlaysOutWithoutErrors) {
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->grenade(), nullptr);
     ASSERT_NE(box->hazard(), nullptr);
+    box->SetPuzzle(Match3RoundSettings(Entry(1, "authored"), Match3RewardEntry{}));
     world.Frames(2);
     box->OnResult(code);
     world.Seconds(8.f);
     EXPECT_EQ(box->gameObject()->activeSelf(), code >= 2) << "0 and 1 take the box away, 2 and 3 re-arm it";
     for (const auto& e : world.log().entries())
-      EXPECT_NE(e.type, engine::LogType::Error) << e.message;
+      EXPECT_TRUE(e.type != engine::LogType::Error && e.type != engine::LogType::Warning) << e.message;
     world.log().Clear();
     engine::Object::Destroy(box->gameObject());
     world.Frames(1);
