@@ -53,7 +53,6 @@ void Match3MessageBox::Awake() {
 
 void Match3MessageBox::OnEnable() {
   HidePrompt();
-  if (SoundPlayer* s = sounds_.get()) s->Play(SoundId::MessageBox);
   if (engine::Animation* a = presentation.get()) a->Play(idleClip);
   PlayParticles(idleParticles.get());
   busy_ = false;
@@ -70,6 +69,8 @@ void Match3MessageBox::OnTriggerExit(engine::Collider* other) {
 void Match3MessageBox::SetPuzzle(const Match3RoundSettings& puzzle) {
   puzzle_ = puzzle;
   gameObject()->SetActive(true);
+  // After the activation: the sound's audio source is enabled only once the whole object is.
+  if (SoundPlayer* s = sounds_.get()) s->Play(SoundId::MessageBox);
 }
 
 void Match3MessageBox::ShowPrompt(int mode) {

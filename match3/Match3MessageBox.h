@@ -75,13 +75,13 @@ class Match3MessageBox : public engine::MonoBehaviour {
   void Serialize(engine::Archive& a) override;
   // The sound player on the object, the grenade and the hazard among the children.
   void Awake() override;
-  // Appear: prompt hidden, the appear sound, the idle clip and particles, not busy.
+  // Appear: prompt hidden, the idle clip and particles, not busy.
   void OnEnable() override;
   // The player coming near sees the prompt (mode 1); leaving hides it.
   void OnTriggerEnter(engine::Collider* other) override;
   void OnTriggerExit(engine::Collider* other) override;
 
-  // Stores the puzzle and activates the box.
+  // Stores the puzzle, activates the box and plays its appear sound.
   void SetPuzzle(const Match3RoundSettings& puzzle);
   // Nothing while busy. Modes 0, 1 and 3 write the prompt, 2 opens the puzzle; every mode then asks
   // hint 8 and shows the prompt.

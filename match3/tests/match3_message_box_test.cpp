@@ -6,17 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "audio_fx/AudioTypes.h"
 #include "audio_fx/ElectricityEffect.h"
 #include "characters/DamageInfo.h"
 #include "characters/IDamageReceiver.h"
 #include "characters/IHitReceiver.h"
+#include "characters/CharacterTypes.h"
 #include "characters/projectiles/GrenadeExplosive.h"
+#include "core/CoreTypes.h"
 #include "core/SceneUtility.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Task.h"
 #include "engine/math/Random.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/testing/TestWorld.h"
+#include "input_camera/InputCameraTypes.h"
 #include "match3/Match3MessageBox.h"
 #include "match3/Match3MessageSpawner.h"
 #include "match3/Match3PuzzleSequence.h"
@@ -324,6 +328,57 @@ TEST_F(BoxTest, TwoFailuresOfOneBoxAttachItsHandlersOnce) {
   box->FailExplode();
   box->FailExplode();
   EXPECT_EQ(box->grenadeHandlers(), 1u);
+}
+
+// The box as authored, in a level with its manager and camera shake: every result code plays out
+// without an error or a warning, the grenade and the hazard found among its children.
+class AuthoredBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world.UseProjectLayers());
+    RegisterCoreTypes();
+    RegisterCharacterTypes();
+    RegisterCameraTypes();
+    RegisterAudioTypes();
+    RegisterMatch3Types();
+    world.LoadScene(R"({"objects": [
+      {"id": 1, "name": "VCam", "components": [{"id": 2, "type": "CinemachineVirtualCamera"},
+        {"id": 3, "type": "CinemachineBasicMultiChannelPerlin"}, {"id": 4, "type": "CameraShake"}]},
+      {"id": 5, "name": "CameraTarget", "components": [{"id": 6, "type": "CinemachineTargetGroup",
+        "fields": {"m_Targets": [{"weight": 1}, {"weight": 1}, {"weight": 1}]}}]},
+      {"id": 7, "name": "Manager", "components": [{"id": 8, "type": "GameManager",
+        "fields": {"cameraTarget": {"ref": 5}, "virtualCamera": {"ref": 1}}}]}]})");
+    world.Frames(1);
+    world.log().Clear();  // the bare level's own complaints (no message service) are not the box's
+  }
+  void TearDown() override { ServiceLocator<PositionalCueService>::SetSource(nullptr); }
+  Match3MessageBox* Box() {
+    auto* prefab = dynamic_cast<GameObject*>(engine::AssetDatabase::Load("prefabs/match3/MessageBox.prefab"));
+    if (!prefab) return nullptr;
+    GameObject* go = engine::Object::Instantiate(prefab);
+    return go ? go->GetComponent<Match3MessageBox>() : nullptr;
+  }
+  engine::test::TestWorld world;
+};
+
+TEST_F(AuthoredBoxTest, EveryResultCodePlaysOutWithoutErrors) {
+  for (int code = 0; code <= 3; ++code) {
+    SCOPED_TRACE(code);
+    Match3MessageBox* box = Box();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->grenade(), nullptr);
+    ASSERT_NE(box->hazard(), nullptr);
+    box->SetPuzzle(Match3RoundSettings(Entry(1, "authored"), Match3RewardEntry{}));
+    world.Frames(2);
+    box->OnResult(code);
+    world.Seconds(8.f);
+    EXPECT_EQ(box->gameObject()->activeSelf(), code >= 2) << "0 and 1 take the box away, 2 and 3 re-arm it";
+    for (const auto& e : world.log().entries())
+      EXPECT_TRUE(e.type != engine::LogType::Error && e.type != engine::LogType::Warning) << e.message;
+    world.log().Clear();
+    engine::Object::Destroy(box->gameObject());
+    world.Frames(1);
+  }
 }
 
 }  // namespace

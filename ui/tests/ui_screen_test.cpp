@@ -10,6 +10,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/InputActionMap.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/testing/TestWorld.h"
 #include "input_camera/InputActionsHolder.h"
@@ -17,6 +18,8 @@
 #include "ui/AnimatedUiPanelTwin.h"
 #include "ui/AnimatedUiWidget.h"
 #include "ui/MenuInputBehaviour.h"
+#include "ui/TutorialPopupScreen.h"
+#include "ui/UiPanelManager.h"
 #include "ui/UiScreen.h"
 #include "ui/UiTypes.h"
 
@@ -125,6 +128,110 @@ TEST_F(ScreenTest, AViewHoldsMenuInputWhileEnabled) {
   engine::Object::Destroy(view->gameObject());
   world.Frames(1);
   EXPECT_EQ(MenuInputHandler::HolderCount(playerInput), 0);
+}
+
+// A screen opening in the frame another one is hidden: once both are gone the player map is back.
+TEST_F(ScreenTest, AScreenOpenedAsAnotherIsHiddenGivesThePlayerMapBackWhenItCloses) {
+  struct Case {
+    const char* name;
+    bool popupShownFirst;  // the popup is up before the frame (else shown in it)
+    bool hideBeforeOpen;
+  };
+  const Case cases[] = {{"up, hidden then open", true, true},
+                        {"up, open then hidden", true, false},
+                        {"shown, hidden then open", false, true},
+                        {"shown, open then hidden", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::GameObject* go = world.Spawn("Popup");
+    auto* popup = go->AddComponent<MenuScreen>();
+    popup->root = go;
+    if (c.popupShownFirst) {
+      popup->Show();
+      world.Frames(2);
+    }
+    if (!c.popupShownFirst) popup->Show();
+    if (c.hideBeforeOpen) popup->Hide();
+    screen->Show();
+    if (!c.hideBeforeOpen) popup->Hide();
+    world.Seconds(0.5f);
+    EXPECT_EQ(playerInput->currentActionMap()->name(), "Menu") << "the open screen holds the menu map";
+    EXPECT_EQ(MenuInputHandler::HolderCount(playerInput), 1);
+    screen->Hide();
+    world.Seconds(0.5f);
+    EXPECT_EQ(MenuInputHandler::HolderCount(playerInput), 0);
+    EXPECT_EQ(playerInput->currentActionMap()->name(), "Player");
+    engine::Object::Destroy(go);
+    world.Frames(1);
+  }
+}
+
+class ClosingScreen : public UiScreen {
+ public:
+  void Close() { RaiseClosed(); }
+
+ protected:
+  engine::GameObject* GetNavigationRoot() override { return gameObject(); }
+};
+
+// Two screens of one priority under the panel manager, as the puzzle screen and the hint popup.
+TEST_F(ScreenTest, ManagedScreensOfOnePriorityGiveThePlayerMapBackWhenTheLastCloses) {
+  engine::TypeRegistry::Register<ClosingScreen>("ClosingScreen");
+  engine::GameObject* prefab = world.Spawn("Closing");
+  prefab->SetActive(false);
+  prefab->AddComponent<ClosingScreen>();
+  engine::GameObject* popupPrefab = world.Spawn("Popup");
+  popupPrefab->SetActive(false);
+  popupPrefab->AddComponent<TutorialPopupScreen>();
+  PanelOptions options;
+  options.priority = 1;
+  auto* manager = dynamic_cast<UiPanelManager*>(UiPanelManager::Instance());
+  manager->Initialize(ServiceArgs{PanelMap{{14, PanelPrefabEntry({prefab, prefab, prefab}, options)},
+                                           {17, PanelPrefabEntry({popupPrefab, popupPrefab, popupPrefab}, options)}}});
+  world.Frames(1);
+  auto close = [&](int id) {
+    if (id == 17) manager->GetPanel<TutorialPopupScreen>(id)->Close();
+    else manager->GetPanel<ClosingScreen>(id)->Close();
+  };
+  auto map = [&] {
+    const engine::InputActionMap* m = playerInput->currentActionMap();
+    return m ? std::string(m->name()) : std::string("(none)");
+  };
+  playerInput->ActivateInput();
+  playerInput->SwitchCurrentActionMap("Player");
+  ASSERT_EQ(map(), "Player");
+  struct Case {
+    const char* name;
+    bool popupUp;
+    std::function<void()> frame;
+  };
+  const Case cases[] = {
+      {"popup closed, then the screen opens", true, [&] { close(17); manager->Open(14); }},
+      {"the screen opens, then the popup closes", true, [&] { manager->Open(14); close(17); }},
+      {"the screen opens over the popup", true, [&] { manager->Open(14); }},
+      {"the screen opens, the popup over it", false, [&] { manager->Open(14); manager->Open(17, std::any(OneTimeHint{8})); }},
+      {"the screen and the popup open, the popup closes", false, [&] { manager->Open(14); manager->Open(17, std::any(OneTimeHint{8})); close(17); }},
+      {"the popup opens and closes, the screen opens", false, [&] { manager->Open(17, std::any(OneTimeHint{8})); close(17); manager->Open(14); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.popupUp) {
+      manager->Open(17, std::any(OneTimeHint{8}));
+      world.Frames(2);
+      ASSERT_EQ(map(), "Menu");
+    }
+    c.frame();
+    world.Seconds(0.5f);
+    EXPECT_EQ(map(), "Menu");
+    for (int round = 0; round < 3; ++round) {
+      for (int id : {17, 14})
+        if (manager->GetPanel<UiPanel>(id)->IsVisible()) close(id);
+      world.Seconds(0.5f);
+    }
+    EXPECT_EQ(MenuInputHandler::HolderCount(playerInput), 0);
+    EXPECT_EQ(map(), "Player");
+    EXPECT_TRUE(manager->openIds().empty());
+  }
 }
 
 // The three owners of a modal animation, each in a scene object of its own.
