@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "characters/CharacterTypes.h"
+#include "characters/combat/Cooldown.h"
+#include "characters/combat/ICooldown.h"
 #include "characters/vitals/CharacterStats.h"
 #include "characters/vitals/LevelledVitals.h"
 #include "core/CoreTypes.h"
@@ -16,6 +18,16 @@
 #include "engine/testing/TestWorld.h"
 
 namespace game::character_test {
+
+// A cooldown as a component, as the scenes attach them.
+class CooldownComponent : public engine::MonoBehaviour, public ICooldown {
+ public:
+  bool IsReady() const override { return c.IsReady(); }
+  void SetDuration(float ms) override { c.SetDuration(ms); }
+  void Restart() override { c.Restart(); }
+  float Reduce(float ms) override { return c.Reduce(ms); }
+  Cooldown c;
+};
 
 inline std::optional<uint32_t>& TestPlayerLevel() {
   static std::optional<uint32_t> level = 0u;

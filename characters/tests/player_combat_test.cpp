@@ -41,15 +41,6 @@ namespace {
 using engine::GameObject;
 using K = ItemKind;
 
-class CooldownComponent : public engine::MonoBehaviour, public ICooldown {
- public:
-  bool IsReady() const override { return c.IsReady(); }
-  void SetDuration(float ms) override { c.SetDuration(ms); }
-  void Restart() override { c.Restart(); }
-  float Reduce(float ms) override { return c.Reduce(ms); }
-  Cooldown c;
-};
-
 class FakeController : public doubles::PlayerControllerDouble {
  public:
   void SetWeaponType(int type) override { weaponTypes.push_back(type); }

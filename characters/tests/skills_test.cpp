@@ -28,15 +28,6 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
-class CooldownComponent : public engine::MonoBehaviour, public ICooldown {
- public:
-  bool IsReady() const override { return c.IsReady(); }
-  void SetDuration(float ms) override { c.SetDuration(ms); }
-  void Restart() override { c.Restart(); }
-  float Reduce(float ms) override { return c.Reduce(ms); }
-  Cooldown c;
-};
-
 class SkillTest : public CharacterTest {
  protected:
   void SetUp() override {

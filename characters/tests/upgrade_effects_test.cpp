@@ -43,15 +43,6 @@ namespace {
 
 using engine::GameObject;
 
-class CooldownComponent : public engine::MonoBehaviour, public ICooldown {
- public:
-  bool IsReady() const override { return c.IsReady(); }
-  void SetDuration(float ms) override { c.SetDuration(ms); }
-  void Restart() override { c.Restart(); }
-  float Reduce(float ms) override { return c.Reduce(ms); }
-  Cooldown c;
-};
-
 // A team member as the pickers see it: its own marks, and what it heard of the others'.
 class FakeMember : public engine::MonoBehaviour,
                    public IMarkable,
