@@ -736,15 +736,6 @@ TEST_F(ScriptedInputTest, TheMoveKeyRunsThePlayerForwardAndItsReleaseStopsIt) {
 namespace game::character_test {
 namespace {
 
-class TestCooldown : public engine::MonoBehaviour, public ICooldown {
- public:
-  bool IsReady() const override { return c.IsReady(); }
-  void SetDuration(float ms) override { c.SetDuration(ms); }
-  void Restart() override { c.Restart(); }
-  float Reduce(float ms) override { return c.Reduce(ms); }
-  Cooldown c;
-};
-
 UpgradeDefinition Bought(UpgradeKind kind, float value, float value2 = 0.f, float value3 = 0.f) {
   UpgradeDefinition d;
   d.kind = kind;
@@ -772,7 +763,7 @@ class UpgradedPlayerTest : public TeamTest {
       v->ResetFromStats();
       go->AddComponent<IdLookup>();
       go->AddComponent<ThrowTrajectory>();
-      for (int i = 0; i < 3; ++i) go->AddComponent<TestCooldown>();
+      for (int i = 0; i < 3; ++i) go->AddComponent<CooldownComponent>();
       go->AddComponent<PlayerCombat>();
     };
   }
