@@ -22,6 +22,7 @@ void ChasingMonster::OnInitialize() {
   if (CharacterRegistry* registry = CharacterRegistry::Instance()) registry->Register(this, CharacterRegistry::kMonster);
   followController = GetComponent<FollowController>();
   animator = GetComponent<IMonsterAnimator>();
+  agent_ = GetComponent<engine::AIPath>();
 }
 
 void ChasingMonster::OnStart() {
@@ -130,6 +131,9 @@ void ChasingMonster::Update() {
 
 void ChasingMonster::TurnTowardsTarget() {
   engine::Transform* target = chaseTarget.get();
+  // While chasing, the monster's own turn wins over the agent's flat turn along the path, so a
+  // target above or below it can be faced.
+  if (engine::AIPath* agent = agent_.get()) agent->enableRotation = !target;
   if (!target) return;
   engine::Transform* t = transform();
   const engine::Vector3 direction = target->position() - t->position();

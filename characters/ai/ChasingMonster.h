@@ -11,6 +11,7 @@
 #include "characters/combat/CharacterBase.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/pathfinding/AIPath.h"
 
 namespace game {
 
@@ -75,6 +76,8 @@ class ChasingMonster : public CharacterBase, public IMonsterTargetLock {
 
  private:
   bool Stunned() const;
+  // The agent turns the monster along its path unless the monster faces a target itself.
+  engine::Ref<engine::AIPath> agent_;
   bool subscribed_ = false;
 };
 

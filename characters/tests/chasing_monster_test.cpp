@@ -1,3 +1,4 @@
+#include <cmath>
 // The chasing monsters' decisions (scan hooks, locks, stuns, alerts, level completion, the engaged
 // list) and the melee attack's one victim per swing.
 #include <string>
@@ -155,6 +156,26 @@ TEST_F(ChasingMonsterTest, TheMonsterTurnsTowardATargetAboveItWithoutFlattening)
   c.m.agent->canMove = false;
   world.Seconds(2.f);
   EXPECT_GT(c.m.go->transform()->forward().y, 0.6f);
+}
+
+// The agent turns the monster flat along its path; while a target is chased the monster's own turn
+// must win, or a target on a ledge above is never faced closely enough to shoot at.
+TEST_F(ChasingMonsterTest, AMonsterWalkingTowardATargetAboveItFacesItAndTurnsFlatAgainWhenItStopsChasing) {
+  Chaser c = MakeChaser();
+  GameObject* high = Target("High", "Player");
+  high->transform()->set_position({0.f, 4.f, 12.f});
+  c.monster->LockTarget(high->transform());  // scans (which see nothing here) leave the chase alone
+  world.Seconds(1.5f);
+  const engine::Vector3 here = c.m.go->transform()->position();
+  ASSERT_GT(here.z, 0.5f) << "the agent walks toward the target";
+  const engine::Vector3 toTarget = (high->transform()->position() - here).normalized();
+  EXPECT_GT(engine::Vector3::Dot(c.m.go->transform()->forward(), toTarget), 0.99f);
+  EXPECT_FALSE(c.m.agent->enableRotation);
+
+  c.monster->ReleaseTarget();  // nothing seen: home, along a flat path
+  world.Seconds(1.5f);
+  EXPECT_TRUE(c.m.agent->enableRotation);
+  EXPECT_LT(std::fabs(c.m.go->transform()->forward().y), 0.05f) << "the agent's turn is flat";
 }
 
 TEST_F(ChasingMonsterTest, TwoHurtsWithinFiveSecondsGiveTwoHitsAndOneAlertEndingFiveSecondsAfterTheFirst) {

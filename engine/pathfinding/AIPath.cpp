@@ -22,6 +22,7 @@ float FlatDistance(const Vector3& a, const Vector3& b) {
 void AIPath::Serialize(Archive& a) {
   a("maxSpeed", maxSpeed);
   a("rotationSpeed", rotationSpeed);
+  a("enableRotation", enableRotation);
   a("canMove", canMove);
   a("canSearch", canSearch);
   a("isStopped", isStopped);
@@ -140,7 +141,7 @@ void AIPath::Move(float dt) {
   t->set_position(here);
   velocity_ = dir * (step / dt);
   const Vector3 facing = t->forward();
-  if (rotationSpeed > 0.f && facing.x * dir.x + facing.z * dir.z < 0.99995f)
+  if (enableRotation && rotationSpeed > 0.f && facing.x * dir.x + facing.z * dir.z < 0.99995f)
     t->set_rotation(Quaternion::RotateTowards(t->rotation(), Quaternion::LookRotation(dir), rotationSpeed * dt));
 }
 

@@ -19,6 +19,7 @@ class AIPath : public MonoBehaviour {
 
   float maxSpeed = 5.f;
   float rotationSpeed = 360.f;  // degrees per second
+  bool enableRotation = true;   // off while the character turns itself (e.g. to face a target)
   bool canMove = true;
   bool canSearch = true;
   // Where the agent heads; its own position until set (the agent then stands).
