@@ -67,15 +67,25 @@ struct MessageVariant {
 using MessageVariants = std::vector<std::shared_ptr<MessageVariant>>;
 using DoneCallback = std::function<void()>;
 
-class InGameMessageHandler : public std::enable_shared_from_this<InGameMessageHandler> {
+// What the messages manager drives: play a line (done called when it ends), release the handler's
+// subscriptions, switch it on or off.
+class IInGameMessageHandler {
+ public:
+  virtual ~IInGameMessageHandler() = default;
+  virtual void Play(DoneCallback onDone, const std::vector<std::string>& args) = 0;
+  virtual void Dispose() = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+};
+
+class InGameMessageHandler : public IInGameMessageHandler, public std::enable_shared_from_this<InGameMessageHandler> {
  public:
   InGameMessageHandler(MessageVariants variants, int style);
-  virtual ~InGameMessageHandler() = default;
+  ~InGameMessageHandler() override = default;
 
   // args format the line (only message 50 passes any).
-  virtual void Play(DoneCallback onDone, const std::vector<std::string>& args);
-  virtual void Dispose() {}
-  virtual void SetEnabled(bool) {}
+  void Play(DoneCallback onDone, const std::vector<std::string>& args) override;
+  void Dispose() override {}
+  void SetEnabled(bool) override {}
   const MessageVariants& variants() const { return variants_; }
   // The id named in the log line of a shown message.
   void set_messageId(int id) { messageId_ = id; }

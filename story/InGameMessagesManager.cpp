@@ -108,7 +108,7 @@ void InGameMessagesManager::Disable() {
     if (auto* h = handler(id)) h->SetEnabled(false);
 }
 
-InGameMessageHandler* InGameMessagesManager::handler(int id) const {
+IInGameMessageHandler* InGameMessagesManager::handler(int id) const {
   auto it = handlers_.find(id);
   return it == handlers_.end() ? nullptr : it->second.get();
 }
@@ -244,7 +244,7 @@ bool InGameMessagesManager::IsFlagSet(SaveKey key) const {
 }
 
 void InGameMessagesManager::PlayBlocking(int handlerId, const std::vector<std::string>& args) {
-  InGameMessageHandler* h = handler(handlerId);
+  IInGameMessageHandler* h = handler(handlerId);
   if (!h) return;
   Disable();
   h->Play(EnableCallback(), args);

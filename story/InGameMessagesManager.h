@@ -34,7 +34,7 @@ class InGameMessagesManager : public Singleton<InGameMessagesManager, InGameMess
   bool initialised() const { return initialised_; }
   bool enabled() const { return enabled_; }
   // The handler of an id (ids 10 and 11 share the pair's handlers), or null.
-  InGameMessageHandler* handler(int id) const;
+  IInGameMessageHandler* handler(int id) const;
   const std::map<int, MessageVariants>& table() const { return table_; }
   void set_settings(InGameMessagesSettings* settings) { settings_ = settings; }
 

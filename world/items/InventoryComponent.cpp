@@ -39,7 +39,7 @@ void InventoryComponent::Awake() {
   isReady_ = true;
 }
 
-void InventoryComponent::UseStore(std::unique_ptr<InventoryStore> store) {
+void InventoryComponent::UseStore(std::unique_ptr<IInventoryStore> store) {
   store_ = std::move(store);
   isReady_ = store_ != nullptr;
 }

@@ -27,10 +27,10 @@ class InventoryComponent : public engine::MonoBehaviour, public PlayerService {
   void OnDestroy() override;
 
   // The store; null before Awake, or when the views were missing.
-  InventoryStore* store() { return store_.get(); }
+  IInventoryStore* store() { return store_.get(); }
   bool isReady() const { return isReady_; }
   // For a store built before the component wakes (tests build the views themselves).
-  void UseStore(std::unique_ptr<InventoryStore> store);
+  void UseStore(std::unique_ptr<IInventoryStore> store);
 
   // Nothing to set up: the store exists from the wake on.
   void Initialize(const ServiceArgs&) override {}
@@ -70,7 +70,7 @@ class InventoryComponent : public engine::MonoBehaviour, public PlayerService {
   engine::Task<> UnlockWhenReady(engine::CancellationToken token);
 
   ISaveGameProvider* saveProvider_ = nullptr;
-  std::unique_ptr<InventoryStore> store_;
+  std::unique_ptr<IInventoryStore> store_;
   bool isReady_ = false;
   bool throwingEnabled_ = false;
   static ISaveGameProvider* ProgressSaveProvider();

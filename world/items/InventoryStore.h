@@ -9,6 +9,7 @@
 
 #include "core/AddressablePrefabSpawner.h"
 #include "engine/core/Event.h"
+#include "world/items/IInventoryStore.h"
 #include "world/items/IItemContainerView.h"
 #include "world/items/InventoryChange.h"
 #include "world/items/ItemContainer.h"
@@ -18,55 +19,57 @@
 
 namespace game {
 
-class InventoryStore {
+class InventoryStore : public IInventoryStore {
  public:
   // Narration line shown when an item finds no place.
   static constexpr int kNoRoomLine = 23;
 
   explicit InventoryStore(const std::vector<IItemContainerView*>& views,
                           std::shared_ptr<IPrefabSpawner> spawner = std::make_shared<AddressablePrefabSpawner>());
-  ~InventoryStore();
+  ~InventoryStore() override;
   InventoryStore(const InventoryStore&) = delete;
   InventoryStore& operator=(const InventoryStore&) = delete;
 
   // The player owns its row (once), holds the starter item when its primary slot is free, and
   // hears every container change through onContainerChanged until DetachPlayer.
-  void AttachPlayer(IHudEntity* player, std::function<void(const ContainerChange&)> onContainerChanged = {});
-  void DetachPlayer(IHudEntity* player);
-  bool TryJoinTeam(IHudEntity* member);
-  bool LeaveTeam(IHudEntity* member);
+  void AttachPlayer(IHudEntity* player, std::function<void(const ContainerChange&)> onContainerChanged = {}) override;
+  void DetachPlayer(IHudEntity* player) override;
+  bool TryJoinTeam(IHudEntity* member) override;
+  bool LeaveTeam(IHudEntity* member) override;
 
-  InventoryAddResult Add(ItemKind kind, std::shared_ptr<ItemAmount> amount, bool allowReplace);
-  bool AddAmount(ItemKind kind, int n, bool allowReplace = true);
-  bool AddAmount(ItemKind kind, const ItemAmount& amount, bool allowReplace = true);
-  InventoryAddResult AddWithResult(ItemKind kind, int n);
+  InventoryAddResult Add(ItemKind kind, std::shared_ptr<ItemAmount> amount, bool allowReplace) override;
+  bool AddAmount(ItemKind kind, int n, bool allowReplace = true) override;
+  bool AddAmount(ItemKind kind, const ItemAmount& amount, bool allowReplace = true) override;
+  InventoryAddResult AddWithResult(ItemKind kind, int n) override;
   // With an owner: that owner's row only. Without: every row, then the reserve.
-  bool HasItem(ItemKind kind, const IHudEntity* owner) const;
+  bool HasItem(ItemKind kind, const IHudEntity* owner) const override;
   // Uses one item and refills its slot; the used item as a new slot model, or none.
-  std::optional<InventorySlotModel> Remove(ItemKind kind, const IHudEntity* owner);
-  IHudEntity* HolderOf(ItemKind kind) const;
-  bool CanTakeInPrimary(ItemKind kind) const;
-  void SetPrimary(ItemKind kind, int n);
-  std::vector<ItemKind> PrimaryContainerKinds() const;
-  void DropAt(const engine::Vector3& position, ItemKind kind, int n);
-  std::optional<InventorySlotModel> TakeReserveKept();
-  void Unlock() { lockedKindUnlocked_ = true; }
-  bool IsUnlocked() const { return lockedKindUnlocked_; }
-  void RaiseReserveCapacity(int n) { reserve_.RaiseCapacity(n); }
-  bool HasReserve() const { return reserve_.HasCapacity(); }
-  int CountInReserve(ItemKind kind) const { return reserve_.Count(kind); }
-  IItemReserve& Reserve() { return reserve_; }
+  std::optional<InventorySlotModel> Remove(ItemKind kind, const IHudEntity* owner) override;
+  IHudEntity* HolderOf(ItemKind kind) const override;
+  bool CanTakeInPrimary(ItemKind kind) const override;
+  void SetPrimary(ItemKind kind, int n) override;
+  std::vector<ItemKind> PrimaryContainerKinds() const override;
+  void DropAt(const engine::Vector3& position, ItemKind kind, int n) override;
+  std::optional<InventorySlotModel> TakeReserveKept() override;
+  void Unlock() override { lockedKindUnlocked_ = true; }
+  bool IsUnlocked() const override { return lockedKindUnlocked_; }
+  void RaiseReserveCapacity(int n) override { reserve_.RaiseCapacity(n); }
+  bool HasReserve() const override { return reserve_.HasCapacity(); }
+  int CountInReserve(ItemKind kind) const override { return reserve_.Count(kind); }
+  IItemReserve& Reserve() override { return reserve_; }
 
-  SavedItemState Snapshot() const;
+  SavedItemState Snapshot() const override;
   // The i-th saved row goes to the i-th container; a member row without a re-created member gets
   // NoOwner. The state's rows are consumed.
-  void Restore(SavedItemState* state);
+  void Restore(SavedItemState* state) override;
 
-  int AddChangedHandler(std::function<void(const InventoryChange&)> handler) { return changed_.Add(std::move(handler)); }
-  void RemoveChangedHandler(int id) { changed_.Remove(id); }
-  void UnbindAll();
+  int AddChangedHandler(std::function<void(const InventoryChange&)> handler) override {
+    return changed_.Add(std::move(handler));
+  }
+  void RemoveChangedHandler(int id) override { changed_.Remove(id); }
+  void UnbindAll() override;
 
-  const std::vector<std::unique_ptr<ItemContainer>>& containers() const { return containers_; }
+  const std::vector<std::unique_ptr<ItemContainer>>& containers() const override { return containers_; }
 
  private:
   struct PlacementResult {
