@@ -164,6 +164,12 @@ bool WriteAtomic(const fs::path& path, std::string_view data) {
   return false;
 }
 
+void RemoveStaleTemps(const fs::path& path) {
+  if (!path.has_filename()) return;
+  std::lock_guard lock(gWriteMutex);
+  SweepStaleTemps(path);
+}
+
 std::optional<std::string> ReadAll(const fs::path& path) {
   Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0) {

@@ -15,6 +15,11 @@ namespace engine::files {
 // the first write to a target removes the temporary files that crashed writers left beside it.
 bool WriteAtomic(const std::filesystem::path& path, std::string_view data);
 
+// Removes the temporary files that crashed writers left beside `path` (those no live writer holds),
+// once per target and process, as the first WriteAtomic to it does: for a file that is read at
+// every start but seldom written.
+void RemoveStaleTemps(const std::filesystem::path& path);
+
 // The whole file; nullopt when it is missing (silently) or cannot be read (logged).
 std::optional<std::string> ReadAll(const std::filesystem::path& path);
 

@@ -82,6 +82,9 @@ std::optional<std::vector<LocalLeaderboardFile::Board>> LocalLeaderboardFile::Pa
 bool LocalLeaderboardFile::Load() {
   boards_.clear();
   blocked_ = false;
+  // The file is written only when a score improves: a write killed midway would leave its
+  // temporary file for good.
+  files::RemoveStaleTemps(path_);
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(path_, ec))) return true;
   std::string problem;

@@ -150,21 +150,35 @@ TEST_F(FilesTest, MoveAsideRenamesWithATimestampAndStaysUnique) {
   EXPECT_EQ(capture.Count(LogType::Error), 1);
 }
 
+// The leftovers go at the first write to the target, or when a reader asks before any write (the
+// target is left as it is); a write in progress and other files stay.
 TEST_F(FilesTest, LeftoversOfCrashedWritersGoAndAWriteInProgressIsLeftAlone) {
-  const fs::path target = root_ / "save.json";
-  WriteRaw(root_ / "save.json.tmp-111-0", "a crashed writer's");
-  WriteRaw(root_ / "save.json.tmp-222-5", "another process writing now");
-  WriteRaw(root_ / "save.json.tmpfile", "not a temporary file of the target");
-  WriteRaw(root_ / "other.json.tmp-111-1", "another target's");
-  const int busy = ::open((root_ / "save.json.tmp-222-5").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(busy, 0);
-  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+  struct Case {
+    const char* folder;
+    bool write;
+  };
+  const Case cases[] = {{"write", true}, {"read", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const fs::path folder = root_ / c.folder;
+    fs::create_directories(folder);
+    const fs::path target = folder / "save.json";
+    WriteRaw(target, "stored");
+    WriteRaw(folder / "save.json.tmp-111-0", "a crashed writer's");
+    WriteRaw(folder / "save.json.tmp-222-5", "another process writing now");
+    WriteRaw(folder / "save.json.tmpfile", "not a temporary file of the target");
+    WriteRaw(folder / "other.json.tmp-111-1", "another target's");
+    const int busy = ::open((folder / "save.json.tmp-222-5").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
 
-  ASSERT_TRUE(files::WriteAtomic(target, "good"));
-  ::close(busy);
-  EXPECT_EQ(files::ReadAll(target), "good");
-  EXPECT_EQ(Names(root_), (std::set<std::string>{"save.json", "save.json.tmp-222-5", "save.json.tmpfile",
-                                                 "other.json.tmp-111-1"}));
+    if (c.write) ASSERT_TRUE(files::WriteAtomic(target, "good"));
+    else files::RemoveStaleTemps(target);
+    ::close(busy);
+    EXPECT_EQ(files::ReadAll(target), c.write ? "good" : "stored");
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"save.json", "save.json.tmp-222-5", "save.json.tmpfile",
+                                                    "other.json.tmp-111-1"}));
+  }
 }
 
 // Two processes replacing one file at once: each write lands whole, and a reader never sees a

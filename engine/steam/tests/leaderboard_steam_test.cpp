@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/testing/TestWorld.h"
 
 using namespace engine;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -256,6 +258,23 @@ TEST_F(SteamTest, ACorruptFileIsMovedAsideLoggedAndStartedAfresh) {
   EXPECT_EQ(asides, 1);
   ASSERT_EQ(OnDisk().size(), 1u);
   EXPECT_EQ(OnDisk()[0].rows[0].score, 70);
+}
+
+// A score that does not improve leaves the file as it is, so a write killed midway leaves its
+// temporary file behind for good unless reading the board clears it; the rows read as stored.
+TEST_F(SteamTest, ReadingTheBoardClearsACrashedWritersTemporaryFile) {
+  SeedOthers(3);
+  const fs::path leftover = world.dataFolder() / (std::string(SteamManager::kLeaderboardFileName) + ".tmp-111-0");
+  std::ofstream(leftover, std::ios::binary) << "{\"leaderboards\": [{\"name\": \"TotalSc";
+  const SteamLeaderboard_t board = FindBoard();
+  std::optional<Download> global =
+      Finish(SteamUserStats::DownloadLeaderboardEntries(board, k_ELeaderboardDataRequestGlobal, 1, 10));
+  ASSERT_TRUE(global.has_value());
+  EXPECT_FALSE(global->ioFailure);
+  ASSERT_EQ(global->rows.size(), 3u);
+  EXPECT_EQ(global->rows[0].m_nScore, 30);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_EQ(world.log().Count(LogType::Error), 0);
 }
 
 TEST_F(SteamTest, BadFileContentsAreCorrupt) {
