@@ -150,7 +150,13 @@ void CampaignRun::ActOnScreen() {
     auto* complete = VisiblePanel<game::LevelCompleteScreen>(panels, game::UiPanelIds::LevelComplete);
     const double now = engine::Time::unscaledTimeAsDouble();
     if (!complete) completeSince_ = now;
-    if (level_ > 1 && !completed_) UseRoadObjects();
+    if (level_ > 1 && !completed_) {
+      // On the way: a hint is read and closed, the road's objects are taken, and the message box a
+      // monster's death placed is used and its puzzle played (the script walks on afterwards).
+      if (CloseHint(panels)) return;
+      UseRoadObjects();
+      if (UseMessageBox(panels) || PlayPuzzle(panels)) return;
+    }
     if (level_ == 1) {
       if (VisiblePanel<game::CloseButtonScreen>(panels, game::UiPanelIds::ButtonPanel)) sawShop_ = true;
       DefaultRun::ActOnScreen();
