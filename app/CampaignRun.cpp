@@ -122,8 +122,13 @@ void CampaignRun::ActOnScreen() {
     engine::Button* button = canContinue ? cont : menu->newGameButton();
     if (!button) return;
     acted_ = true;
-    transcript().Line("campaign", canContinue ? fmt::format("the save holds level {}: continue", ProgressLevel())
-                                              : std::string("no game to continue: a new game"));
+    // A save past the last level is a finished campaign: the menu offers no continue, so it starts over.
+    const int stored = ProgressLevel();
+    transcript().Line("campaign", canContinue ? fmt::format("the save holds level {}: continue", stored)
+                                  : stored > kCampaignLevels
+                                      ? fmt::format("the save holds all {} levels completed; the menu offers no "
+                                                    "continue after the last level: a new game", kCampaignLevels)
+                                      : std::string("no game to continue: a new game"));
     Press(button->gameObject(), canContinue ? "Continue" : "New game");
   } else if (scene == "LevelSelect") {
     auto* select = FindInActiveScene<game::LevelSelectMenu>();
@@ -150,7 +155,13 @@ void CampaignRun::ActOnScreen() {
     auto* complete = VisiblePanel<game::LevelCompleteScreen>(panels, game::UiPanelIds::LevelComplete);
     const double now = engine::Time::unscaledTimeAsDouble();
     if (!complete) completeSince_ = now;
-    if (level_ > 1 && !completed_) UseRoadObjects();
+    if (level_ > 1 && !completed_) {
+      // On the way: a hint is read and closed, the road's objects are taken, and the message box a
+      // monster's death placed is used and its puzzle played (the script walks on afterwards).
+      if (CloseHint(panels)) return;
+      UseRoadObjects();
+      if (UseMessageBox(panels) || PlayPuzzle(panels)) return;
+    }
     if (level_ == 1) {
       if (VisiblePanel<game::CloseButtonScreen>(panels, game::UiPanelIds::ButtonPanel)) sawShop_ = true;
       DefaultRun::ActOnScreen();
@@ -158,8 +169,12 @@ void CampaignRun::ActOnScreen() {
       if (panels->GetOpenPanel(game::UiPanelIds::ButtonPanel)) return;
       if (!sawShop_ && now - completeSince_ < kShopWaitSeconds) return;
     }
-    if (!complete || !completed_ || acted_) return;
-    if (level_ >= last_) {
+    // The game's finale ends on its own end panel, which leads nowhere.
+    game::IUiPanel* ending = panels->GetOpenPanel(game::UiPanelIds::Ending);
+    const bool finale = ending && ending->IsVisible();
+    if ((!complete && !finale) || !completed_ || acted_) return;
+    if (level_ >= last_ || !complete) {
+      if (finale) transcript().Line("campaign", fmt::format("level {} ends the game on its end panel", level_));
       LeaveLevel();
       done_ = true;
       return;

@@ -342,32 +342,10 @@ namespace {
 void DefaultRun::ActInLevel() {
   game::UiPanelService* panels = game::UiPanelManager::Instance();
   if (!panels) return;
-  // A hint that the script did not close: the player reads it and closes it (it answers after 1 s).
-  if (auto* hint = dynamic_cast<game::UiScreen*>(panels->GetOpenPanel(game::UiPanelIds::TutorialPopup))) {
-    if (!hint->IsVisible() || !hint->showDone()) return;
-    if (hintSeenAt_ < 0.0) hintSeenAt_ = engine::Time::unscaledTimeAsDouble();
-    if (engine::Time::unscaledTimeAsDouble() - hintSeenAt_ < kHintReadSeconds) return;
-    hintSeenAt_ = -1.0;
-    Press(ButtonNamed(hint, "Close"), "close on the hint");
-    return;
-  }
-  hintSeenAt_ = -1.0;
+  if (CloseHint(panels)) return;
   UseRoadObjects();
   if (!puzzleOpened_) {
-    // A monster's death placed the message box: the player walks to it and uses it.
-    game::Match3MessageBox* box = PlacedBox();
-    if (!box) return;
-    if (!box->prompt || !box->prompt->activeSelf()) {
-      WalkTowards(box->transform()->position(), "the message box");
-      return;
-    }
-    StopWalking();
-    // The prompt's hint pauses the game first; it is closed above.
-    if (panels->GetOpenPanel(game::UiPanelIds::TutorialPopup)) return;
-    if (!Seen("box prompt")) return;
-    puzzleOpened_ = true;
-    t_.Line("play", "the player uses the message box (prompt mode 2)");
-    box->ShowPrompt(2);
+    UseMessageBox(panels);
     return;
   }
   if (!walkedBack_ && !panels->GetOpenPanel(game::UiPanelIds::Match3Screen) && !PlacedBox()) {
@@ -380,19 +358,57 @@ void DefaultRun::ActInLevel() {
     walkedBack_ = true;
   }
   if (VisitShop(panels)) return;
+  PlayPuzzle(panels);
+}
+
+bool DefaultRun::CloseHint(game::UiPanelService* panels) {
+  // A hint that the script did not close: the player reads it and closes it (it answers after 1 s).
+  if (auto* hint = dynamic_cast<game::UiScreen*>(panels->GetOpenPanel(game::UiPanelIds::TutorialPopup))) {
+    if (!hint->IsVisible() || !hint->showDone()) return true;
+    if (hintSeenAt_ < 0.0) hintSeenAt_ = engine::Time::unscaledTimeAsDouble();
+    if (engine::Time::unscaledTimeAsDouble() - hintSeenAt_ < kHintReadSeconds) return true;
+    hintSeenAt_ = -1.0;
+    Press(ButtonNamed(hint, "Close"), "close on the hint");
+    return true;
+  }
+  hintSeenAt_ = -1.0;
+  return false;
+}
+
+bool DefaultRun::UseMessageBox(game::UiPanelService* panels) {
+  if (puzzleOpened_) return false;
+  // A monster's death placed the message box: the player walks to it and uses it.
+  game::Match3MessageBox* box = PlacedBox();
+  if (!box) return false;
+  if (!box->prompt || !box->prompt->activeSelf()) {
+    WalkTowards(box->transform()->position(), "the message box");
+    return true;
+  }
+  StopWalking();
+  // The prompt's hint pauses the game first; it is closed above.
+  if (panels->GetOpenPanel(game::UiPanelIds::TutorialPopup)) return true;
+  if (!Seen("box prompt")) return true;
+  puzzleOpened_ = true;
+  t_.Line("play", "the player uses the message box (prompt mode 2)");
+  box->ShowPrompt(2);
+  return true;
+}
+
+bool DefaultRun::PlayPuzzle(game::UiPanelService* panels) {
   auto* screen = dynamic_cast<game::Match3Screen*>(panels->GetOpenPanel(game::UiPanelIds::Match3Screen));
-  if (!screen || !screen->isShown() || screen->closing()) return;
+  if (!screen) return false;
+  if (!screen->isShown() || screen->closing()) return true;
   switch (screen->state()) {
     case game::Match3Screen::Intro:
       if (Seen("introduction")) Press(ButtonNamed(screen, "Intro"), "the introduction's next page");
-      return;
+      return true;
     case game::Match3Screen::Ready:
       if (Seen("ready")) Press(ButtonNamed(screen, "StartButton"), "start");
-      return;
+      return true;
     case game::Match3Screen::Playing: {
       game::Match3Game* g = screen->game();
       game::Match3Board* board = g ? g->board() : nullptr;
-      if (!board || !Seen("glyphs")) return;
+      if (!board || !Seen("glyphs")) return true;
       for (const game::Match3Group& group : g->roundCounter()->Targets())
         for (game::Match3Glyph* glyph : group) {
           if (glyph->IsFound()) continue;
@@ -400,18 +416,18 @@ void DefaultRun::ActInLevel() {
             for (int c = 0; c < game::Match3GlyphGrid::kColumns; ++c)
               if (game::Match3GlyphView* v = board->view(r, c); v && v->glyph() == glyph && !v->IsAnimating()) {
                 Press(v->gameObject(), "the glyph at " + glyph->coord().ToString());
-                return;
+                return true;
               }
         }
-      return;
+      return true;
     }
     case game::Match3Screen::Message:
     case game::Match3Screen::Reward:
       if (Seen(screen->state() == game::Match3Screen::Message ? "message" : "reward"))
         Press(ButtonNamed(screen, "Next"), screen->state() == game::Match3Screen::Message ? "next" : "collect");
-      return;
+      return true;
     default:
-      return;
+      return true;
   }
 }
 

@@ -81,7 +81,16 @@ class DefaultRun {
   // The healing zone the player stands in and the extinguisher within reach, taken once a level;
   // ResetRoadObjects readies them for the next level.
   void UseRoadObjects();
-  void ResetRoadObjects() { zoneUsed_ = hostUsed_ = false; }
+  void ResetRoadObjects() { zoneUsed_ = hostUsed_ = puzzleOpened_ = false; }
+  // A hint on the screen: the player reads it and closes it. True while one is open.
+  bool CloseHint(game::UiPanelService* panels);
+  // The message box a monster's death placed: the player walks to it and, once its prompt shows,
+  // uses it (once a level). True while the player is busy with it.
+  bool UseMessageBox(game::UiPanelService* panels);
+  // The box has been used.
+  bool puzzleOpened() const { return puzzleOpened_; }
+  // The decoding puzzle's screen, played as a player does. True while it is open.
+  bool PlayPuzzle(game::UiPanelService* panels);
 
  private:
   void AnswerConsent();

@@ -126,11 +126,19 @@ void GameOverScreen::ApplyTexts(const Texts& texts) {
 }
 
 void GameOverScreen::Retry() {
-  if (SceneNavigationService* nav = screens::Navigation()) nav->LoadSceneWithLoadingScreen(screens::ActiveBuildIndex());
+  SceneNavigationService* nav = screens::Navigation();
+  if (!nav) return;
+  // Closed, not only hidden: a screen left in the panel list would come back on the level played
+  // next when a panel above it closes.
+  RaiseClosed();
+  nav->LoadSceneWithLoadingScreen(screens::ActiveBuildIndex());
 }
 
 void GameOverScreen::ReturnToMenu() {
-  if (SceneNavigationService* nav = screens::Navigation()) nav->LoadScene(1);
+  SceneNavigationService* nav = screens::Navigation();
+  if (!nav) return;
+  RaiseClosed();
+  nav->LoadScene(1);
 }
 
 }  // namespace game

@@ -103,6 +103,9 @@ void LevelCompleteScreen::OnDisable() {
 void LevelCompleteScreen::Next() {
   SceneNavigationService* nav = screens::Navigation();
   if (!nav) return;
+  // Closed, not only hidden: a screen left in the panel list would come back on the next level
+  // when a panel above it closes.
+  RaiseClosed();
   const int target = screens::ActiveBuildIndex() + 1;
   if (!screens::InBuild(target)) {
     engine::Debug::LogWarning("LevelCompleteScreen: build index " + std::to_string(target) +
@@ -114,7 +117,10 @@ void LevelCompleteScreen::Next() {
 }
 
 void LevelCompleteScreen::ReturnToMenu() {
-  if (SceneNavigationService* nav = screens::Navigation()) nav->LoadScene(1);
+  SceneNavigationService* nav = screens::Navigation();
+  if (!nav) return;
+  RaiseClosed();
+  nav->LoadScene(1);
 }
 
 }  // namespace game

@@ -115,6 +115,8 @@ void MinePlanter::Plant() {
     explodedHandler_ = asset->BodyExploded.Add([this](ProjectileAttackDefinition* a) { OnMineExploded(a); });
   lures_.emplace_back(host);
   host->Lure(lureRadius_, lureMask_);
+  engine::Debug::Log("mine: planted in " + host->name() + ", " + std::to_string(host->lured().size()) +
+                     " monster(s) lured");
   if (PlayerService* items = ServiceLocator<PlayerService>::Get()) items->UseItem(ItemKind::Grenade);
   host_ = nullptr;
   StateChanged.Invoke(3);
@@ -126,6 +128,7 @@ void MinePlanter::OnMineExploded(ProjectileAttackDefinition* asset) {
     MonsterLureZone* zone = lures_.front().get();
     lures_.pop_front();
     zone->Release();
+    engine::Debug::Log("mine: " + zone->name() + "'s mine went off; its lure is released and the body removed");
     engine::Rigidbody* corpse = zone->GetComponent<engine::Rigidbody>();
     if (!corpse) corpse = zone->GetComponentInParent<engine::Rigidbody>();
     if (corpse) engine::Object::Destroy(corpse->gameObject());

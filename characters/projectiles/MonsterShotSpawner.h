@@ -15,11 +15,14 @@ class MonsterShotSpawner : public PooledShotSpawner {
   MonsterShotSpawner(IAttackAnimator* animator, IAttackListener* listener, const AttackDefinitionVariant* shotAsset,
                      int projectileLayer, int hitMask, ICooldown* cooldownComponent, engine::Transform* muzzle);
 
-  void PerformAttack(engine::GameObject* attacker) override { TryShoot(attacker, muzzle_.get()); }
+  // A shot from the muzzle; the spawner's first shot is logged with the attacker's name.
+  void PerformAttack(engine::GameObject* attacker) override;
   engine::Transform* muzzle() const { return muzzle_.get(); }
+  int shots() const { return shots_; }
 
  private:
   engine::Ref<engine::Transform> muzzle_;
+  int shots_ = 0;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "characters/projectiles/PooledShotSpawner.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
 #include "characters/combat/DamageDelivery.h"
@@ -79,15 +81,16 @@ ProjectileMover* PooledShotSpawner::SpawnShot(engine::GameObject* owner, engine:
   return p;
 }
 
-void PooledShotSpawner::TryShoot(engine::GameObject* owner, engine::Transform* muzzle) {
-  if (!IsReady()) return;
+bool PooledShotSpawner::TryShoot(engine::GameObject* owner, engine::Transform* muzzle) {
+  if (!IsReady()) return false;
   if (!muzzle) {
     engine::Debug::LogError("PooledShotSpawner.TryShoot: no muzzle to shoot from");
-    return;
+    return false;
   }
-  if (!SpawnShot(owner, muzzle)) return;
+  if (!SpawnShot(owner, muzzle)) return false;
   ConsumeAmmo();
   NotifyAttack();
+  return true;
 }
 
 void PooledShotSpawner::SetAmmo(std::shared_ptr<ItemAmount> amount, AmmoCallback callback) {
@@ -127,6 +130,16 @@ bool PooledShotSpawner::RollFinisher(const LevelledVitals* target) {
   if (!FinisherOption::Enabled || !target) return false;
   if (target->HealthPercent() > FinisherOption::HealthThresholdPercent) return false;
   return FinisherOption::RollFinisher(RollPercent());
+}
+
+void MonsterShotSpawner::PerformAttack(engine::GameObject* attacker) {
+  if (!TryShoot(attacker, muzzle_.get())) return;
+  // The first shot is logged; the later ones would flood the log at the monster's rate of fire.
+  if (shots_++ == 0) {
+    const engine::Vector3 at = muzzle_->position();
+    engine::Debug::Log(fmt::format("monster: {} fires its first shot from ({:.2f}, {:.2f}, {:.2f})",
+                                   attacker ? attacker->name() : std::string("a monster"), at.x, at.y, at.z));
+  }
 }
 
 MonsterShotSpawner::MonsterShotSpawner(IAttackAnimator* animator, IAttackListener* listener,

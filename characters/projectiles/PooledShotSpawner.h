@@ -31,8 +31,8 @@ class PooledShotSpawner : public AttackBehaviour {
   // An amount is set, a shot is left (or the amount is unlimited) and the cooldown is ready.
   bool IsReady() const;
   // One shot from the muzzle when ready and the pool hands out a projectile: launch, count the
-  // shot, then the attack notice. No projectile: no shot counted, no notice.
-  void TryShoot(engine::GameObject* owner, engine::Transform* muzzle);
+  // shot, then the attack notice. No projectile: no shot counted, no notice. True when a shot left.
+  bool TryShoot(engine::GameObject* owner, engine::Transform* muzzle);
   // Counts one shot without shooting.
   void ConsumeAmmo();
   // Counts on this amount from now on and reports its remaining shots to the callback at once.

@@ -257,6 +257,31 @@ TEST_F(ProjectileTest, AnEmptyPoolShootsNothingAndTakesNoShot) {
   EXPECT_EQ(listener->attacks, 1);
 }
 
+// A monster's shooting shows in the log by its first shot that leaves; refused shots and the later
+// ones add no line.
+TEST_F(ProjectileTest, AMonstersFirstShotThatLeavesIsLoggedOnce) {
+  auto spawner = Spawner(Shot("bullet-guid", 20.f, 1.f, 1));
+  auto shotsLogged = [&] {
+    int n = 0;
+    for (const auto& e : world.log().entries()) n += e.message.find("fires its first shot") != std::string::npos;
+    return n;
+  };
+  world.log().Clear();
+  spawner->SetAmmo(std::make_shared<ItemAmount>(0), {});
+  world.Frames(1);
+  spawner->PerformAttack(shooter);  // nothing left to shoot
+  EXPECT_EQ(shotsLogged(), 0);
+  spawner->SetAmmo(std::make_shared<ItemAmount>(5), {});
+  world.Frames(1);
+  spawner->PerformAttack(shooter);
+  EXPECT_TRUE(world.log().Contains(engine::LogType::Log, "monster: Shooter fires its first shot from (0.50, 0.00, 0.00)"));
+  world.Seconds(0.5f);  // the bullet is back in the pool
+  spawner->PerformAttack(shooter);
+  EXPECT_EQ(spawner->shots(), 2);
+  EXPECT_EQ(listener->attacks, 2);
+  EXPECT_EQ(shotsLogged(), 1);
+}
+
 TEST_F(ProjectileTest, AFastBulletStopsAtTheThinnestWallAndReportsItsVictim) {
   struct Case {
     const char* name;

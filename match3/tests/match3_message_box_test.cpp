@@ -133,7 +133,7 @@ class SpawnerTest : public ::testing::Test {
 };
 
 TEST_F(SpawnerTest, ALevelWithoutSettingsIgnoresEveryRequest) {
-  spawner->InitializeForLevel(9, CountOf(10));
+  spawner->InitializeForLevel(2, CountOf(10));  // the settings manager lists none for level 2
   EXPECT_EQ(spawner->SpawnAt(0, 0, 0), nullptr);
   EXPECT_EQ(spawner->requests(), 0);
   EXPECT_EQ(spawner->sequence(), nullptr);

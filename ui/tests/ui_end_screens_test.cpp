@@ -193,6 +193,45 @@ TEST_F(EndScreensTest, NextGoesThroughTheLoadingSceneToTheNextLevel) {
   world_.log().Clear();
 }
 
+// Leaving the defeat by either button closes the screen, as the level-complete screen does.
+TEST_F(EndScreensTest, LeavingTheDefeatByRetryOrTheMenuClosesTheScreen) {
+  for (const bool retry : {false, true}) {  // the menu loads at once; the loading scene stays busy
+    SCOPED_TRACE(retry ? "retry" : "menu");
+    Scene("Level_1", 4);
+    Progress();
+    GameOverScreen* screen = GameOver();
+    screen->Show(std::any(GameEvents::PlayerDiedReason()), {});
+    world_.Frames(2);
+    closed_ = 0;
+    if (retry) screen->Retry();
+    else screen->ReturnToMenu();
+    EXPECT_EQ(closed_, 1);
+    world_.Frames(2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), retry ? "Loading" : "MainMenu");
+    world_.log().Clear();
+  }
+}
+
+// Leaving by either button closes the screen (the panel list drops it), so it cannot come back on
+// the next level when a panel above it closes.
+TEST_F(EndScreensTest, LeavingByNextOrTheMenuClosesTheScreen) {
+  for (const bool next : {false, true}) {  // the menu loads at once; the loading scene stays busy
+    SCOPED_TRACE(next ? "next" : "menu");
+    Scene("Level_1", 4);
+    Progress();
+    LevelCompleteScreen* screen = Complete();
+    screen->Show();
+    world_.Seconds(1.6f);
+    closed_ = 0;
+    if (next) screen->Next();
+    else screen->ReturnToMenu();
+    EXPECT_EQ(closed_, 1);
+    world_.Frames(2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), next ? "Loading" : "MainMenu");
+    world_.log().Clear();  // the fixture's menu scene is bare
+  }
+}
+
 TEST_F(EndScreensTest, NextOnALevelWithoutItsSceneGoesBackToTheLevelSelect) {
   Scene("Level_38", 41);
   Progress();
