@@ -1,5 +1,6 @@
 #include "characters/ai/MonsterLureZone.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -36,6 +37,8 @@ void MonsterLureZone::Lure(float radius, int layerMask) {
       continue;
     }
     if (monster->isDead()) continue;
+    // A monster with several colliders in the sphere is lured once.
+    if (std::find(lured_.begin(), lured_.end(), monster) != lured_.end()) continue;
     monster->targetLocked = true;
     monster->SetTarget(transform());
     lured_.emplace_back(monster);

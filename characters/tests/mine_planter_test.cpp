@@ -194,6 +194,16 @@ TEST_F(MineTest, TheLureTakesTheTwoLivingChasersAndItsExplosionSendsThemHomeAndR
   EXPECT_EQ(planter.waitingLures(), 0);
 }
 
+TEST_F(MineTest, AChaserWithTwoCollidersInTheLureIsLuredOnce) {
+  MonsterLureZone* corpse = Corpse({0.f, 0.f, 0.f});
+  ChasingRangedMonster* a = Chaser("A", {3.f, 0.f, 0.f});
+  a->gameObject()->AddComponent<engine::SphereCollider>();
+  ASSERT_TRUE(planter.TrySelect(corpse->gameObject()));
+  Hold(2.2f);
+  EXPECT_EQ(corpse->lured().size(), 1u);
+  EXPECT_TRUE(a->targetLocked);
+}
+
 TEST_F(MineTest, AnyBodyOfTheMineAssetThatExplodesFirstEndsTheLure) {
   MonsterLureZone* corpse = Corpse({0.f, 0.f, 0.f});
   ASSERT_TRUE(asset->FireFromMuzzle(player, player->transform(), Vector3(0.f, 0.f, 1.f), 0));  // thrown first
