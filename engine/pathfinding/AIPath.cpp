@@ -119,7 +119,9 @@ void AIPath::Move(float dt) {
   }
   const float remaining = remainingDistance();
   const bool stopMode = whenCloseToDestination == CloseToDestinationMode::Stop;
-  if ((stopMode && reachedDestination()) || remaining < 0.001f || dt <= 0.f) {
+  // reachedDestination(), from the remaining distance just found.
+  const bool reached = remaining + FlatDistance(path_.back(), destination) <= endReachedDistance;
+  if ((stopMode && reached) || remaining < 0.001f || dt <= 0.f) {
     velocity_ = {};
     return;
   }

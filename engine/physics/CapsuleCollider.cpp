@@ -74,7 +74,7 @@ physics_detail::Shape CapsuleCollider::WorldShape() const {
     if (i != direction_) across = std::max(across, std::fabs(Axis(s, i)));
   const float r = radius_ * across;
   const float half = std::max(0.f, 0.5f * height_ * std::fabs(Axis(s, direction_)) - r);
-  const Vector3 c = t->TransformPoint(center_);
+  const Vector3 c = WorldPoint(center_);
   const Vector3 axis = t->rotation() * local;
   return physics_detail::Shape::Capsule(c - axis * half, c + axis * half, r);
 }
