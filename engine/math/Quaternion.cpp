@@ -190,22 +190,21 @@ Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) 
 }
 
 Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
-  double dot = Dot(a, b);
-  const Quaternion end = dot < 0.0 ? Negated(b) : b;
+  float dot = Dot(a, b);
+  const Quaternion end = dot < 0.0f ? Negated(b) : b;
   dot = std::fabs(dot);
-  double s0, s1;
-  if (dot > 0.9995) {
-    s0 = 1.0 - t;
+  float s0, s1;
+  if (dot > 0.9995f) {
+    s0 = 1.0f - t;
     s1 = t;
   } else {
-    const double theta = std::acos(dot);
-    const double sinTheta = std::sin(theta);
-    s0 = std::sin((1.0 - t) * theta) / sinTheta;
-    s1 = std::sin(t * theta) / sinTheta;
+    // sin((1 - t) theta) = sin theta cos(t theta) - cos theta sin(t theta); sin theta from cos theta.
+    const float theta = std::acos(dot), step = t * theta;
+    const float sinTheta = static_cast<float>(std::sqrt(1.0 - static_cast<double>(dot) * dot));
+    s1 = std::sin(step) / sinTheta;
+    s0 = std::cos(step) - dot * s1;
   }
-  const Quaternion r{static_cast<float>(a.x * s0 + end.x * s1), static_cast<float>(a.y * s0 + end.y * s1),
-                     static_cast<float>(a.z * s0 + end.z * s1), static_cast<float>(a.w * s0 + end.w * s1)};
-  return Normalize(r);
+  return Normalize({a.x * s0 + end.x * s1, a.y * s0 + end.y * s1, a.z * s0 + end.z * s1, a.w * s0 + end.w * s1});
 }
 
 Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b, float t) {

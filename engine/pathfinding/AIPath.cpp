@@ -37,9 +37,16 @@ float AIPath::remainingDistance() const {
   if (!hasPath_ || path_.empty()) return Mathf::Infinity;
   const Vector3 here = transform()->position();
   if (nextWaypoint_ >= path_.size()) return FlatDistance(here, path_.back());
-  float d = FlatDistance(here, path_[nextWaypoint_]);
-  for (size_t i = nextWaypoint_ + 1; i < path_.size(); ++i) d += FlatDistance(path_[i - 1], path_[i]);
-  return d;
+  return FlatDistance(here, path_[nextWaypoint_]) + tail_[nextWaypoint_];
+}
+
+void AIPath::MeasurePath() {
+  tail_.resize(path_.size());
+  float d = 0.f;
+  for (size_t i = path_.size(); i-- > 0;) {
+    tail_[i] = d;
+    if (i > 0) d += FlatDistance(path_[i - 1], path_[i]);
+  }
 }
 
 bool AIPath::reachedEndOfPath() const { return hasPath_ && remainingDistance() <= endReachedDistance; }
@@ -65,6 +72,7 @@ void AIPath::StraightPath() {
   path_.clear();
   path_.push_back(transform()->position());
   path_.push_back(destination);
+  MeasurePath();
   nextWaypoint_ = 1;
   hasPath_ = true;
   scanStamp_ = -1;
@@ -74,6 +82,7 @@ void AIPath::OnPathFound(uint32_t ticket, const std::vector<Vector3>& points, in
   if (ticket != ticket_ || !pending_) return;
   pending_ = false;
   path_.assign(points.begin(), points.end());
+  MeasurePath();
   nextWaypoint_ = path_.size() > 1 ? 1 : 0;
   hasPath_ = !path_.empty();
   scanStamp_ = scanStamp;
@@ -84,6 +93,7 @@ void AIPath::SetPath(std::nullptr_t) {
   pending_ = false;
   hasPath_ = false;
   path_.clear();
+  tail_.clear();
   nextWaypoint_ = 0;
   velocity_ = {};
 }
