@@ -321,7 +321,16 @@ void PhysicsWorld::RebindBelow(Transform* t) {
   for (Transform* child : t->children_) RebindBelow(child);
 }
 
-void PhysicsWorld::TransformMoved(Transform* t, bool reparented) { Get().QueueBelow(t, reparented); }
+void PhysicsWorld::TransformMoved(Transform* t, bool reparented) {
+  PhysicsWorld& w = Get();
+  if (reparented || !t->children_.empty()) {
+    w.QueueBelow(t, reparented);
+    return;
+  }
+  // A leaf that moved (a character, most often, several times a frame): its own colliders only.
+  if (t->colliderHead_ < 0) t->collidersBelow_ = false;
+  for (int i = t->colliderHead_; i >= 0; i = w.proxies_[i].nextOnTransform) w.Queue(i);
+}
 
 Rigidbody* PhysicsWorld::BodyOf(const Collider* c) {
   if (c->proxy_ < 0) return c->FindAttachedRigidbody();
