@@ -227,9 +227,10 @@ bool PathSearch::Find(const NavGraph& graph, const Vector3& start, const Vector3
     if (n == goalNode) break;
     const float here = g_[n];
     const uint8_t* walkable = graph.walkable_.data();
+    const bool inside = x > 0 && z > 0 && x < w - 1 && z < d - 1;  // every neighbour on the grid
     for (int k = 0; k < 8; ++k) {
       const int nx = x + kDx[k], nz = z + kDz[k];
-      if (nx < 0 || nz < 0 || nx >= w || nz >= d) continue;
+      if (!inside && (nx < 0 || nz < 0 || nx >= w || nz >= d)) continue;
       const int m = nz * w + nx;
       if (!walkable[m] || closed_[m] == search_) continue;
       // No cutting corners: a diagonal step needs both sides free.
