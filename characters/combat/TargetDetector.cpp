@@ -1,6 +1,8 @@
 #include "characters/combat/TargetDetector.h"
 
 #include <cmath>
+#include <cstddef>
+#include <typeinfo>
 
 #include "characters/ICombatant.h"
 #include "core/GameServices.h"
@@ -21,8 +23,31 @@ void TargetDetector::Serialize(engine::Archive& a) {
   a("ViewBlockerLayerMask", ViewBlockerLayerMask.value);
 }
 
+namespace {
+
+// The registry behind the service slot. Every scan asks, and the cast from the service's virtual
+// base is slow: the answer is kept per dynamic type of the service (its offset is fixed by the type).
+TargetRegistryService* Registry() {
+  IGameService* service = GameServices::Get(GameServiceId::TargetRegistry);
+  if (!service) return nullptr;
+  static thread_local const std::type_info* type = nullptr;
+  static thread_local std::ptrdiff_t offset = 0;
+  static thread_local bool isRegistry = false;
+  const std::type_info& t = typeid(*service);
+  if (!type || *type != t) {
+    auto* registry = dynamic_cast<TargetRegistryService*>(service);
+    type = &t;
+    isRegistry = registry != nullptr;
+    offset = registry ? reinterpret_cast<char*>(registry) - reinterpret_cast<char*>(service) : 0;
+    return registry;
+  }
+  return isRegistry ? reinterpret_cast<TargetRegistryService*>(reinterpret_cast<char*>(service) + offset) : nullptr;
+}
+
+}  // namespace
+
 bool TargetDetector::IsAliveTarget(engine::GameObject* object) {
-  auto* registry = dynamic_cast<TargetRegistryService*>(GameServices::Get(GameServiceId::TargetRegistry));
+  TargetRegistryService* registry = Registry();
   if (!registry) {
     engine::Debug::LogError("TargetDetector.IsAliveTarget: no TargetRegistryService service");
     return false;

@@ -31,39 +31,38 @@ float WrapDegrees(double degrees) {
 
 // Rotation of an orthonormal basis given as matrix columns.
 Quaternion FromBasis(const Vector3& r, const Vector3& u, const Vector3& f) {
-  const double m00 = r.x, m10 = r.y, m20 = r.z;
-  const double m01 = u.x, m11 = u.y, m21 = u.z;
-  const double m02 = f.x, m12 = f.y, m22 = f.z;
-  const double trace = m00 + m11 + m22;
-  double qx, qy, qz, qw;
-  if (trace > 0.0) {
-    const double s = std::sqrt(trace + 1.0) * 2.0;
-    qw = 0.25 * s;
-    qx = (m21 - m12) / s;
-    qy = (m02 - m20) / s;
-    qz = (m10 - m01) / s;
+  const float m00 = r.x, m10 = r.y, m20 = r.z;
+  const float m01 = u.x, m11 = u.y, m21 = u.z;
+  const float m02 = f.x, m12 = f.y, m22 = f.z;
+  const float trace = m00 + m11 + m22;
+  float qx, qy, qz, qw;
+  if (trace > 0.0f) {
+    const float s = std::sqrt(trace + 1.0f) * 2.0f, inv = 1.0f / s;
+    qw = 0.25f * s;
+    qx = (m21 - m12) * inv;
+    qy = (m02 - m20) * inv;
+    qz = (m10 - m01) * inv;
   } else if (m00 > m11 && m00 > m22) {
-    const double s = std::sqrt(1.0 + m00 - m11 - m22) * 2.0;
-    qw = (m21 - m12) / s;
-    qx = 0.25 * s;
-    qy = (m01 + m10) / s;
-    qz = (m02 + m20) / s;
+    const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f, inv = 1.0f / s;
+    qw = (m21 - m12) * inv;
+    qx = 0.25f * s;
+    qy = (m01 + m10) * inv;
+    qz = (m02 + m20) * inv;
   } else if (m11 > m22) {
-    const double s = std::sqrt(1.0 + m11 - m00 - m22) * 2.0;
-    qw = (m02 - m20) / s;
-    qx = (m01 + m10) / s;
-    qy = 0.25 * s;
-    qz = (m12 + m21) / s;
+    const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f, inv = 1.0f / s;
+    qw = (m02 - m20) * inv;
+    qx = (m01 + m10) * inv;
+    qy = 0.25f * s;
+    qz = (m12 + m21) * inv;
   } else {
-    const double s = std::sqrt(1.0 + m22 - m00 - m11) * 2.0;
-    qw = (m10 - m01) / s;
-    qx = (m02 + m20) / s;
-    qy = (m12 + m21) / s;
-    qz = 0.25 * s;
+    const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f, inv = 1.0f / s;
+    qw = (m10 - m01) * inv;
+    qx = (m02 + m20) * inv;
+    qy = (m12 + m21) * inv;
+    qz = 0.25f * s;
   }
-  const double n = std::sqrt(qx * qx + qy * qy + qz * qz + qw * qw);
-  return {static_cast<float>(qx / n), static_cast<float>(qy / n), static_cast<float>(qz / n),
-          static_cast<float>(qw / n)};
+  const float n = 1.0f / std::sqrt(qx * qx + qy * qy + qz * qz + qw * qw);
+  return {qx * n, qy * n, qz * n, qw * n};
 }
 
 // A unit vector orthogonal to a unit vector v.
@@ -163,11 +162,13 @@ Quaternion Quaternion::AngleAxis(float angle, const Vector3& axis) {
 }
 
 Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& upwards) {
-  const Vector3 f = forward.normalized();
-  if (f.sqrMagnitude() == 0.0f) return identity();
+  const float fm = forward.magnitude();
+  if (!(fm > Vector3::kEpsilon)) return identity();
+  const Vector3 f = forward * (1.0f / fm);
   Vector3 r = Vector3::Cross(upwards, f);
-  if (r.sqrMagnitude() < 1e-12f) return FromToRotation(Vector3::forward(), f);
-  r = r.normalized();
+  const float rr = r.sqrMagnitude();
+  if (rr < 1e-12f) return FromToRotation(Vector3::forward(), f);
+  r = r * (1.0f / std::sqrt(rr));
   const Vector3 u = Vector3::Cross(f, r);
   return FromBasis(r, u, f);
 }
@@ -189,22 +190,21 @@ Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) 
 }
 
 Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
-  double dot = Dot(a, b);
-  const Quaternion end = dot < 0.0 ? Negated(b) : b;
+  float dot = Dot(a, b);
+  const Quaternion end = dot < 0.0f ? Negated(b) : b;
   dot = std::fabs(dot);
-  double s0, s1;
-  if (dot > 0.9995) {
-    s0 = 1.0 - t;
+  float s0, s1;
+  if (dot > 0.9995f) {
+    s0 = 1.0f - t;
     s1 = t;
   } else {
-    const double theta = std::acos(dot);
-    const double sinTheta = std::sin(theta);
-    s0 = std::sin((1.0 - t) * theta) / sinTheta;
-    s1 = std::sin(t * theta) / sinTheta;
+    // sin((1 - t) theta) = sin theta cos(t theta) - cos theta sin(t theta); sin theta from cos theta.
+    const float theta = std::acos(dot), step = t * theta;
+    const float sinTheta = static_cast<float>(std::sqrt(1.0 - static_cast<double>(dot) * dot));
+    s1 = std::sin(step) / sinTheta;
+    s0 = std::cos(step) - dot * s1;
   }
-  const Quaternion r{static_cast<float>(a.x * s0 + end.x * s1), static_cast<float>(a.y * s0 + end.y * s1),
-                     static_cast<float>(a.z * s0 + end.z * s1), static_cast<float>(a.w * s0 + end.w * s1)};
-  return Normalize(r);
+  return Normalize({a.x * s0 + end.x * s1, a.y * s0 + end.y * s1, a.z * s0 + end.z * s1, a.w * s0 + end.w * s1});
 }
 
 Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b, float t) {
@@ -218,9 +218,31 @@ Quaternion Quaternion::LerpUnclamped(const Quaternion& a, const Quaternion& b, f
 }
 
 Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta) {
-  const float angle = Angle(from, to);
-  if (angle == 0.0f) return to;
-  return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegreesDelta / angle));
+  const float dot = Dot(from, to);
+  const float d = Mathf::Min(std::fabs(dot), 1.0f);
+  if (d > 1.0f - kEpsilon) return to;  // no angle between them
+  if (!(maxDegreesDelta >= 0.0f && maxDegreesDelta <= 180.0f)) {
+    const float angle = Angle(from, to);
+    return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegreesDelta / angle));
+  }
+  // The step as a half angle h against the half angle t between them: cos h <= cos t reaches `to`;
+  // else the slerp weights sin(t - h) / sin t and sin h / sin t, from cos t alone (no inverse cosine).
+  // Agents turn by the same step many times a frame, so its sine and cosine are kept.
+  static thread_local float lastDelta = 0.0f;
+  static thread_local double cosH = 1.0, sinH = 0.0;
+  if (maxDegreesDelta != lastDelta) {
+    const double h = maxDegreesDelta * kDegToRad * 0.5;
+    cosH = std::cos(h);
+    sinH = std::sin(h);
+    lastDelta = maxDegreesDelta;
+  }
+  const Quaternion end = dot < 0.0f ? Negated(to) : to;
+  if (cosH <= d) return Normalize(end);
+  const double sinT = std::sqrt(1.0 - static_cast<double>(d) * d);
+  const double s1 = sinH / sinT, s0 = cosH - d * s1;
+  const Quaternion q{static_cast<float>(from.x * s0 + end.x * s1), static_cast<float>(from.y * s0 + end.y * s1),
+                     static_cast<float>(from.z * s0 + end.z * s1), static_cast<float>(from.w * s0 + end.w * s1)};
+  return Normalize(q);
 }
 
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
@@ -237,7 +259,8 @@ Quaternion Quaternion::Inverse(const Quaternion& q) {
 Quaternion Quaternion::Normalize(const Quaternion& q) {
   const float mag = std::sqrt(Dot(q, q));
   if (mag < Mathf::Epsilon) return identity();
-  return {q.x / mag, q.y / mag, q.z / mag, q.w / mag};
+  const float inv = 1.0f / mag;
+  return {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
 }
 
 std::ostream& operator<<(std::ostream& os, const Quaternion& q) { return os << q.ToString(); }

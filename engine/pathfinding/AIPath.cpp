@@ -38,9 +38,16 @@ float AIPath::remainingDistance() const {
   if (!hasPath_ || path_.empty()) return Mathf::Infinity;
   const Vector3 here = transform()->position();
   if (nextWaypoint_ >= path_.size()) return FlatDistance(here, path_.back());
-  float d = FlatDistance(here, path_[nextWaypoint_]);
-  for (size_t i = nextWaypoint_ + 1; i < path_.size(); ++i) d += FlatDistance(path_[i - 1], path_[i]);
-  return d;
+  return FlatDistance(here, path_[nextWaypoint_]) + tail_[nextWaypoint_];
+}
+
+void AIPath::MeasurePath() {
+  tail_.resize(path_.size());
+  float d = 0.f;
+  for (size_t i = path_.size(); i-- > 0;) {
+    tail_[i] = d;
+    if (i > 0) d += FlatDistance(path_[i - 1], path_[i]);
+  }
 }
 
 bool AIPath::reachedEndOfPath() const { return hasPath_ && remainingDistance() <= endReachedDistance; }
@@ -66,6 +73,7 @@ void AIPath::StraightPath() {
   path_.clear();
   path_.push_back(transform()->position());
   path_.push_back(destination);
+  MeasurePath();
   nextWaypoint_ = 1;
   hasPath_ = true;
   scanStamp_ = -1;
@@ -75,6 +83,7 @@ void AIPath::OnPathFound(uint32_t ticket, const std::vector<Vector3>& points, in
   if (ticket != ticket_ || !pending_) return;
   pending_ = false;
   path_.assign(points.begin(), points.end());
+  MeasurePath();
   nextWaypoint_ = path_.size() > 1 ? 1 : 0;
   hasPath_ = !path_.empty();
   scanStamp_ = scanStamp;
@@ -85,6 +94,7 @@ void AIPath::SetPath(std::nullptr_t) {
   pending_ = false;
   hasPath_ = false;
   path_.clear();
+  tail_.clear();
   nextWaypoint_ = 0;
   velocity_ = {};
 }
@@ -120,7 +130,9 @@ void AIPath::Move(float dt) {
   }
   const float remaining = remainingDistance();
   const bool stopMode = whenCloseToDestination == CloseToDestinationMode::Stop;
-  if ((stopMode && reachedDestination()) || remaining < 0.001f || dt <= 0.f) {
+  // reachedDestination(), from the remaining distance just found.
+  const bool reached = remaining + FlatDistance(path_.back(), destination) <= endReachedDistance;
+  if ((stopMode && reached) || remaining < 0.001f || dt <= 0.f) {
     velocity_ = {};
     return;
   }

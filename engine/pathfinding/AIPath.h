@@ -64,7 +64,11 @@ class AIPath : public MonoBehaviour {
  private:
   void StraightPath();
   void Move(float dt);
+  // The lengths after each waypoint, read from the new path once: the remaining distance is asked
+  // for several times a frame.
+  void MeasurePath();
   std::vector<Vector3> path_;
+  std::vector<float> tail_;  // tail_[i]: the path's length from waypoint i to its end
   size_t nextWaypoint_ = 0;
   bool hasPath_ = false;
   bool pending_ = false;

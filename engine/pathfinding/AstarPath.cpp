@@ -195,11 +195,12 @@ bool PathSearch::Find(const NavGraph& graph, const Vector3& start, const Vector3
   const int goal = goalNode >= 0 ? goalNode : startNode;
   const int gx = goal % w, gz = goal / w;
   const float ns = s.nodeSize;
-  // Octile distance in whole nodes.
-  const auto heuristic = [&](int n) {
-    const int dx = std::abs(n % w - gx), dz = std::abs(n / w - gz);
+  // Octile distance in whole nodes, from a node's column and row.
+  const auto heuristicAt = [&](int x, int z) {
+    const int dx = std::abs(x - gx), dz = std::abs(z - gz);
     return ns * (static_cast<float>(std::max(dx, dz)) + 0.41421356f * static_cast<float>(std::min(dx, dz)));
   };
+  const auto heuristic = [&](int n) { return heuristicAt(n % w, n / w); };
   const auto later = [](const std::pair<float, int32_t>& a, const std::pair<float, int32_t>& b) {
     return a.first > b.first;
   };
@@ -220,23 +221,26 @@ bool PathSearch::Find(const NavGraph& graph, const Vector3& start, const Vector3
     if (closed_[n] == search_) continue;
     closed_[n] = search_;
     ++expanded_;
-    const float h = heuristic(n);
+    const int x = n % w, z = n / w;
+    const float h = heuristicAt(x, z);
     if (h < reachedH) reached = n, reachedH = h;
     if (n == goalNode) break;
-    const int x = n % w, z = n / w;
+    const float here = g_[n];
+    const uint8_t* walkable = graph.walkable_.data();
+    const bool inside = x > 0 && z > 0 && x < w - 1 && z < d - 1;  // every neighbour on the grid
     for (int k = 0; k < 8; ++k) {
       const int nx = x + kDx[k], nz = z + kDz[k];
-      if (nx < 0 || nz < 0 || nx >= w || nz >= d) continue;
+      if (!inside && (nx < 0 || nz < 0 || nx >= w || nz >= d)) continue;
       const int m = nz * w + nx;
-      if (!graph.walkable_[m] || closed_[m] == search_) continue;
+      if (!walkable[m] || closed_[m] == search_) continue;
       // No cutting corners: a diagonal step needs both sides free.
-      if (k >= 4 && (!graph.walkable_[z * w + nx] || !graph.walkable_[nz * w + x])) continue;
-      const float cost = g_[n] + (k >= 4 ? 1.41421356f : 1.f) * s.nodeSize;
+      if (k >= 4 && (!walkable[z * w + nx] || !walkable[nz * w + x])) continue;
+      const float cost = here + (k >= 4 ? 1.41421356f : 1.f) * ns;
       if (stamp_[m] == search_ && g_[m] <= cost) continue;
       stamp_[m] = search_;
       g_[m] = cost;
       parent_[m] = n;
-      open_.push_back({cost + heuristic(m), m});
+      open_.push_back({cost + heuristicAt(nx, nz), m});
       std::push_heap(open_.begin(), open_.end(), later);
     }
   }

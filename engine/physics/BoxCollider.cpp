@@ -47,7 +47,7 @@ physics_detail::Shape BoxCollider::WorldShape() const {
   const Transform* t = transform();
   const Vector3 s = t->lossyScale();
   const Vector3 half(std::fabs(size_.x * s.x) * 0.5f, std::fabs(size_.y * s.y) * 0.5f, std::fabs(size_.z * s.z) * 0.5f);
-  return physics_detail::Shape::Box(t->TransformPoint(center_), t->rotation(), half);
+  return physics_detail::Shape::Box(WorldPoint(center_), t->rotation(), half);
 }
 
 }  // namespace engine

@@ -67,15 +67,17 @@ void CapsuleCollider::OnValidate() {
 
 physics_detail::Shape CapsuleCollider::WorldShape() const {
   const Transform* t = transform();
-  const Vector3 s = t->lossyScale();
-  const Vector3 local = direction_ == 0 ? Vector3::right() : (direction_ == 1 ? Vector3::up() : Vector3::forward());
+  const bool root = !t->parent();
+  const Vector3 s = root ? t->localScale_ : t->lossyScale();
   float across = 0.f;
   for (int i = 0; i < 3; ++i)
     if (i != direction_) across = std::max(across, std::fabs(Axis(s, i)));
   const float r = radius_ * across;
   const float half = std::max(0.f, 0.5f * height_ * std::fabs(Axis(s, direction_)) - r);
-  const Vector3 c = t->TransformPoint(center_);
-  const Vector3 axis = t->rotation() * local;
+  const Vector3 c = WorldPoint(center_);
+  const Quaternion q = root ? t->localRotation_ : t->rotation();
+  // Each direction's constant axis, so the rotation of it folds down to one column.
+  const Vector3 axis = direction_ == 0 ? q * Vector3::right() : (direction_ == 1 ? q * Vector3::up() : q * Vector3::forward());
   return physics_detail::Shape::Capsule(c - axis * half, c + axis * half, r);
 }
 

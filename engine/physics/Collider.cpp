@@ -34,6 +34,12 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 Rigidbody* Collider::FindAttachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
 
+Vector3 Collider::WorldPoint(const Vector3& local) const {
+  const Transform* t = transform();
+  if (t->parent()) return t->TransformPoint(local);
+  return t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, local);
+}
+
 void Collider::Serialize(Archive& a) {
   a("isTrigger", isTrigger_);
   a("material", material_);

@@ -52,6 +52,8 @@ class Collider : public Behaviour {
   void ShapeChanged();
   // Reports a bad size value; returns the value to keep.
   static float CheckSize(const char* what, float value, float previous);
+  // A point of the object's local space in world space (a root object's pose is read directly).
+  Vector3 WorldPoint(const Vector3& local) const;
 
  public:  // engine internals
   bool isTrigger_ = false;

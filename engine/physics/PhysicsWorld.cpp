@@ -103,9 +103,13 @@ uint64_t PhysicsWorld::CellKey(int x, int y, int z) {
 }
 
 void PhysicsWorld::CellRange(const Vector3& mn, const Vector3& mx, int c0[3], int c1[3]) const {
+  // The cell size is a power of two: multiplying by its inverse is exact. Clamped first, the value
+  // is a float of at most 2^20, where truncation and one correction give the floor.
+  static_assert((static_cast<int>(kCellSize) & (static_cast<int>(kCellSize) - 1)) == 0);
   auto cell = [](float v) {
-    const float f = std::floor(v / kCellSize);
-    return static_cast<int>(std::clamp(f, static_cast<float>(-kCellLimit), static_cast<float>(kCellLimit - 1)));
+    const float f = std::clamp(v * (1.f / kCellSize), static_cast<float>(-kCellLimit), static_cast<float>(kCellLimit - 1));
+    const int i = static_cast<int>(f);
+    return i - (f < static_cast<float>(i) ? 1 : 0);
   };
   c0[0] = cell(mn.x); c0[1] = cell(mn.y); c0[2] = cell(mn.z);
   c1[0] = cell(mx.x); c1[1] = cell(mx.y); c1[2] = cell(mx.z);
@@ -189,10 +193,15 @@ void PhysicsWorld::Unplace(Proxy& p, int index) {
               break;
             }
           }
-          uint32_t layers = 0;
-          for (int c = head; c >= 0; c = cellChunks_[c].next)
-            for (int k = 0; k < cellChunks_[c].count; ++k) layers |= 1u << proxies_[cellChunks_[c].proxies[k]].layer;
-          cell->layers = layers;
+          // The other layers' bits stand; this layer's goes when no other proxy of it is left.
+          bool layerLeft = false;
+          for (int c = head; c >= 0 && !layerLeft; c = cellChunks_[c].next)
+            for (int k = 0; k < cellChunks_[c].count; ++k)
+              if (proxies_[cellChunks_[c].proxies[k]].layer == p.layer) {
+                layerLeft = true;
+                break;
+              }
+          if (!layerLeft) cell->layers &= ~(1u << p.layer);
           // An emptied cell stays in the map: bodies walking back and forth over the same ground
           // then move between cells without allocating.
         }
@@ -312,7 +321,16 @@ void PhysicsWorld::RebindBelow(Transform* t) {
   for (Transform* child : t->children_) RebindBelow(child);
 }
 
-void PhysicsWorld::TransformMoved(Transform* t, bool reparented) { Get().QueueBelow(t, reparented); }
+void PhysicsWorld::TransformMoved(Transform* t, bool reparented) {
+  PhysicsWorld& w = Get();
+  if (reparented || !t->children_.empty()) {
+    w.QueueBelow(t, reparented);
+    return;
+  }
+  // A leaf that moved (a character, most often, several times a frame): its own colliders only.
+  if (t->colliderHead_ < 0) t->collidersBelow_ = false;
+  for (int i = t->colliderHead_; i >= 0; i = w.proxies_[i].nextOnTransform) w.Queue(i);
+}
 
 Rigidbody* PhysicsWorld::BodyOf(const Collider* c) {
   if (c->proxy_ < 0) return c->FindAttachedRigidbody();

@@ -183,6 +183,7 @@ class PhysicsWorld {
     void clear() {
       slots_.clear();
       count_ = 0;
+      shift_ = 63;
     }
 
    private:
@@ -191,17 +192,21 @@ class PhysicsWorld {
       uint64_t key = kEmpty;
       Cell cell;
     };
-    size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1); }
+    // The top bits of the product: every part of the key (x, y and z) reaches them, where the low
+    // bits of the table's size would drop the x part and pile whole rows onto one slot.
+    size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
     void Grow() {
       std::vector<Slot> old;
       old.swap(slots_);
       slots_.resize(old.empty() ? 256 : old.size() * 2);
+      shift_ = 64 - __builtin_ctzll(slots_.size());
       count_ = 0;
       for (const Slot& s : old)
         if (s.key != kEmpty) (*this)[s.key] = s.cell;
     }
     std::vector<Slot> slots_;
     size_t count_ = 0;
+    int shift_ = 63;
   };
   CellMap cells_;
   // The placed proxies of each layer: a query for a few rare layers (the player's) visits those

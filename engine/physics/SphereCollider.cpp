@@ -46,7 +46,7 @@ physics_detail::Shape SphereCollider::WorldShape() const {
   const Transform* t = transform();
   const Vector3 s = t->lossyScale();
   const float scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-  return physics_detail::Shape::Sphere(t->TransformPoint(center_), radius_ * scale);
+  return physics_detail::Shape::Sphere(WorldPoint(center_), radius_ * scale);
 }
 
 }  // namespace engine

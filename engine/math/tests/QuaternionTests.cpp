@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/math/Quaternion.h"
 
 namespace engine {
@@ -172,6 +174,41 @@ TEST(QuaternionInterpolation, RotateTowardsStepsByDegrees) {
   EXPECT_NEAR(Quaternion::Angle(from, Quaternion::RotateTowards(from, to, 30)), 30.0f, 1e-2f);
   EXPECT_TRUE(Quaternion::RotateTowards(from, to, 100) == to);
   EXPECT_NEAR(Quaternion::Angle(from, to), 90.0f, 1e-3f);
+}
+
+// Turning by a step: the angle moved is the step (or all of it when the step reaches), the rest is
+// left, the short way round whatever the sign of the target, for small and large steps alike.
+TEST(QuaternionInterpolation, RotateTowardsMovesByTheStepAlongTheShortArc) {
+  struct Case {
+    Quaternion from, to;
+    float step;
+  };
+  const Quaternion a = Quaternion::Euler(10, 20, 30), b = Quaternion::Euler(-40, 100, 5);
+  const Quaternion yaw170 = Quaternion::AngleAxis(170, Vector3::up());
+  const Quaternion negB(-b.x, -b.y, -b.z, -b.w);
+  const Case cases[] = {
+      {a, b, 0.f},      {a, b, 0.5f},   {a, b, 6.f},     {a, b, 90.f},   {a, b, 180.f},
+      {a, negB, 6.f},   {a, negB, 500.f}, {Quaternion::identity(), yaw170, 6.f},
+      {Quaternion::identity(), yaw170, 169.f}, {Quaternion::identity(), yaw170, 171.f},
+      {yaw170, Quaternion::identity(), 45.f}, {a, a * Quaternion::AngleAxis(3, Vector3::right()), 6.f},
+      {a, b, -10.f},  // a negative step turns away
+  };
+  for (const Case& c : cases) {
+    const float total = Quaternion::Angle(c.from, c.to);
+    SCOPED_TRACE(::testing::Message() << "step " << c.step << " of " << total);
+    const Quaternion r = Quaternion::RotateTowards(c.from, c.to, c.step);
+    EXPECT_NEAR(Quaternion::Dot(r, r), 1.0f, 1e-5f);
+    if (c.step < 0.f) {
+      EXPECT_NEAR(Quaternion::Angle(r, c.to), total - c.step, 2e-2f);
+      continue;
+    }
+    const float moved = std::min(c.step, total);
+    EXPECT_NEAR(Quaternion::Angle(c.from, r), moved, 2e-2f);
+    EXPECT_NEAR(Quaternion::Angle(r, c.to), total - moved, 2e-2f);
+    if (c.step >= total) {
+      EXPECT_TRUE(SameRotation(r, c.to));
+    }
+  }
 }
 
 TEST(QuaternionEquality, UsesDotTolerance) {

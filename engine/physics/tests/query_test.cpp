@@ -491,3 +491,76 @@ TEST_F(Queries, GridAgreesWithTestingEveryCollider) {
 }
 
 }  // namespace
+
+// Colliders of two layers share a cell and leave it one by one: each layer is found there while
+// one of its colliders is left, and no longer after its last one left.
+TEST_F(Queries, ALayerIsFoundInASharedCellUntilItsLastColliderLeaves) {
+  SphereCollider* a1 = MakeSphere("A1", {1, 1, 1}, 0.3f, 8);
+  SphereCollider* a2 = MakeSphere("A2", {1.5f, 1, 1}, 0.3f, 8);
+  SphereCollider* b = MakeSphere("B", {2, 1, 1}, 0.3f, 9);
+  struct Step {
+    Collider* leaving;
+    size_t layer8, layer9;
+  };
+  const Step steps[] = {{a1, 1, 1}, {b, 1, 0}, {a2, 0, 0}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.leaving->name());
+    s.leaving->transform()->set_position({41, 1, 41});  // far cells
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(1.5f, 1, 1), 1.5f, 1 << 8).size(), s.layer8);
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(1.5f, 1, 1), 1.5f, 1 << 9).size(), s.layer9);
+    EXPECT_TRUE(Physics::Raycast(Vector3(41, 5, 41), Vector3::down(), 10.f, 1 << s.leaving->gameObject()->layer()));
+  }
+  // Back in the cell, each is found again.
+  for (Collider* c : {static_cast<Collider*>(a1), static_cast<Collider*>(b)}) c->transform()->set_position({1, 1, 1});
+  EXPECT_EQ(Physics::OverlapSphere(Vector3(1.5f, 1, 1), 1.5f, 1 << 8).size(), 1u);
+  EXPECT_EQ(Physics::OverlapSphere(Vector3(1.5f, 1, 1), 1.5f, 1 << 9).size(), 1u);
+}
+
+// A collider off its object's centre on a turned, scaled object stands where the same collider
+// stands under a parent at the origin: the shape of a root object is read from its own pose.
+TEST_F(Queries, AnOffCentreShapeOfARootObjectMatchesTheSameUnderAParent) {
+  struct Case {
+    const char* kind;
+    Vector3 position, euler, scale, center;
+  };
+  const Case cases[] = {
+      {"sphere", {3, 1, -2}, {0, 90, 0}, {1, 1, 1}, {0, 0, 1}},
+      {"capsule", {-5, 0, 4}, {30, 45, 10}, {2, 1, 2}, {0.5f, 1, 0}},
+      {"box", {10, 2, 10}, {0, -60, 90}, {1, 3, 0.5f}, {1, -1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    GameObject* root = Spawn(std::string("Root ") + c.kind, c.position);
+    GameObject* parent = Spawn(std::string("Parent ") + c.kind, Vector3::zero());
+    GameObject* child = Spawn(std::string("Child ") + c.kind, Vector3::zero());
+    child->transform()->SetParent(parent->transform(), false);
+    auto add = [&](GameObject* go) -> Collider* {
+      if (c.kind[0] == 's') {
+        auto* s = go->AddComponent<SphereCollider>();
+        s->set_center(c.center);
+        return s;
+      }
+      if (c.kind[0] == 'c') {
+        auto* s = go->AddComponent<CapsuleCollider>();
+        s->set_center(c.center);
+        return s;
+      }
+      auto* s = go->AddComponent<BoxCollider>();
+      s->set_center(c.center);
+      return s;
+    };
+    for (GameObject* go : {root, child}) {
+      go->transform()->set_position(c.position);
+      go->transform()->set_rotation(Quaternion::Euler(c.euler));
+      go->transform()->set_localScale(c.scale);
+    }
+    const Collider* a = add(root);
+    const Collider* b = add(child);
+    const Bounds ba = a->bounds(), bb = b->bounds();
+    EXPECT_LT((ba.center() - bb.center()).magnitude(), 1e-4f) << ba.center() << " vs " << bb.center();
+    EXPECT_LT((ba.size() - bb.size()).magnitude(), 1e-4f);
+    const Vector3 inside = ba.center();
+    EXPECT_LT((a->ClosestPoint(inside + Vector3(9, 9, 9)) - b->ClosestPoint(inside + Vector3(9, 9, 9))).magnitude(),
+              1e-4f);
+  }
+}
