@@ -276,15 +276,24 @@ Object* AssetDatabase::LoadUncached(std::string_view path, const std::type_info*
     Debug::LogError("Asset not found: '" + std::string(path) + "'");
     return nullptr;
   }
-  const LoaderEntry* loader = LoaderFor(*resolved);
   std::optional<std::string> text = ReadText(*resolved);
-  if (!loader || !text) {
+  if (!LoaderFor(*resolved) || !text) {
     Debug::LogError("Asset '" + *resolved + "' cannot be read");
     return nullptr;
   }
-  NestedLoad nested(*resolved);
+  return LoadUncachedText(*resolved, *text);
+}
+
+Object* AssetDatabase::LoadUncachedText(std::string_view path, const std::string& text) {
+  const std::string file(path);
+  const LoaderEntry* loader = LoaderFor(file);
+  if (!loader) {
+    Debug::LogError("Asset '" + file + "': no loader reads files of that kind");
+    return nullptr;
+  }
+  NestedLoad nested(file);
   if (!nested.entered()) return nullptr;
-  std::unique_ptr<Object> obj = loader->load(*resolved, *text);
+  std::unique_ptr<Object> obj = loader->load(file, text);
   if (LoadChainBroken()) {
     Discard(std::move(obj));
     return nullptr;
