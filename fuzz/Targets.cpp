@@ -156,6 +156,15 @@ void RunPrefs(const uint8_t* data, size_t size) {
   Check(!again.is_discarded() && again.is_object(), "prefs: the saved file is not a JSON object");
   Check(again.size() == doc.size(), "prefs: a save lost or added entries (" + std::to_string(doc.size()) + " read, " +
                                         std::to_string(again.size()) + " written)");
+  for (const auto& [key, value] : doc.items()) {
+    const auto it = again.find(key);
+    Check(it != again.end(), "prefs: a save lost the entry \"" + key + "\"");
+    if (value.is_string() || value.is_number_integer() || value.is_object())
+      Check(*it == value, "prefs: a save changed the entry \"" + key + "\"");
+    else if (value.is_number_float())
+      Check(it->is_number() && static_cast<float>(it->get<double>()) == static_cast<float>(value.get<double>()),
+            "prefs: a save changed the number of \"" + key + "\"");
+  }
   engine::PlayerPrefs::Reload();
   (void)engine::PlayerPrefs::HasKey("AppVersion");
   Check(OtherFiles(folder, file).empty(), "prefs: the game could not read back the file it saved");

@@ -88,7 +88,13 @@ std::unique_ptr<Object> LoadScriptable(const std::string& path, const std::strin
     Debug::LogError("Asset '" + path + "': unknown data asset type '" + type + "'");
     return nullptr;
   }
-  so->set_name(doc.value("name", Stem(path)));
+  if (auto name = doc.find("name"); name != doc.end() && name->is_string()) {
+    so->set_name(name->get<std::string>());
+  } else {
+    if (name != doc.end() && !name->is_null())
+      Debug::LogError("Asset '" + path + "': \"name\" is not text; the file's name is used");
+    so->set_name(Stem(path));
+  }
   if (auto f = doc.find("fields"); f != doc.end() && f->is_object()) {
     AssetRefs refs;
     std::vector<std::string> errors;
