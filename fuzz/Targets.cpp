@@ -105,6 +105,19 @@ void RunScene(const uint8_t* data, size_t size) {
   engine::World::ForgetScene(handle);
 }
 
+// The same, then Awake and OnEnable of what was built, as a scene load runs them.
+void RunSceneAwake(const uint8_t* data, size_t size) {
+  ResetWorldEvery(500);
+  const engine::Json doc = engine::Json::parse(data, data + size, nullptr, false);
+  if (doc.is_discarded()) return;
+  const int handle = engine::World::CreateScene("FuzzScene", "scenes/Fuzz.scene", -1);
+  engine::World::SetActiveScene(handle);
+  engine::SceneIO::Result r = engine::SceneIO::Build(doc, handle, "scenes/Fuzz.scene");
+  if (r.ok) engine::SceneIO::Activate(r);
+  engine::World::UnloadSceneNow(handle);
+  engine::World::ForgetScene(handle);
+}
+
 void RunAssetText(const char* path, const uint8_t* data, size_t size) {
   ResetWorldEvery(2000);
   engine::Object* o = engine::AssetDatabase::LoadUncachedText(path, Text(data, size));
@@ -407,6 +420,8 @@ const std::vector<Target>& Targets() {
   static const std::vector<Target> targets{
       {.name = "scene", .what = "scene files: the objects, components and fields they build", .kind = InputKind::Json,
        .seeds = {"scenes/*.scene"}, .setup = SetupGame, .run = RunScene},
+      {.name = "scene-awake", .what = "scene files built and woken (Awake, OnEnable), without frames",
+       .kind = InputKind::Json, .seeds = {"scenes/*.scene"}, .setup = SetupGame, .run = RunSceneAwake},
       {.name = "prefab", .what = "prefab files through the asset database, nested prefabs and overrides",
        .kind = InputKind::Json, .seeds = {"prefabs/**/*.prefab", "resources/**/*.prefab"}, .setup = SetupGame,
        .run = RunPrefab},
