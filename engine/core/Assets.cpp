@@ -88,7 +88,13 @@ std::unique_ptr<Object> LoadScriptable(const std::string& path, const std::strin
     Debug::LogError("Asset '" + path + "': unknown data asset type '" + type + "'");
     return nullptr;
   }
-  so->set_name(doc.value("name", Stem(path)));
+  if (auto name = doc.find("name"); name != doc.end() && name->is_string()) {
+    so->set_name(name->get<std::string>());
+  } else {
+    if (name != doc.end() && !name->is_null())
+      Debug::LogError("Asset '" + path + "': \"name\" is not text; the file's name is used");
+    so->set_name(Stem(path));
+  }
   if (auto f = doc.find("fields"); f != doc.end() && f->is_object()) {
     AssetRefs refs;
     std::vector<std::string> errors;
@@ -276,15 +282,24 @@ Object* AssetDatabase::LoadUncached(std::string_view path, const std::type_info*
     Debug::LogError("Asset not found: '" + std::string(path) + "'");
     return nullptr;
   }
-  const LoaderEntry* loader = LoaderFor(*resolved);
   std::optional<std::string> text = ReadText(*resolved);
-  if (!loader || !text) {
+  if (!LoaderFor(*resolved) || !text) {
     Debug::LogError("Asset '" + *resolved + "' cannot be read");
     return nullptr;
   }
-  NestedLoad nested(*resolved);
+  return LoadUncachedText(*resolved, *text);
+}
+
+Object* AssetDatabase::LoadUncachedText(std::string_view path, const std::string& text) {
+  const std::string file(path);
+  const LoaderEntry* loader = LoaderFor(file);
+  if (!loader) {
+    Debug::LogError("Asset '" + file + "': no loader reads files of that kind");
+    return nullptr;
+  }
+  NestedLoad nested(file);
   if (!nested.entered()) return nullptr;
-  std::unique_ptr<Object> obj = loader->load(*resolved, *text);
+  std::unique_ptr<Object> obj = loader->load(file, text);
   if (LoadChainBroken()) {
     Discard(std::move(obj));
     return nullptr;

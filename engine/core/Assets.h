@@ -53,6 +53,8 @@ class AssetDatabase {
   // A fresh copy that the cache does not hold (Addressables keeps its own): owned by the world, a prefab by
   // the asset scene; end it with World::DestroyNow. Null (logged) when missing or unreadable.
   static Object* LoadUncached(std::string_view path, const std::type_info* wanted = nullptr);
+  // The same from text given for a file at `path` (its extension selects the loader; the file need not exist).
+  static Object* LoadUncachedText(std::string_view path, const std::string& text);
   static std::string PathOf(const Object* asset);
   static bool IsAsset(const Object* o);
   // Drops one cached asset (it is destroyed).

@@ -135,7 +135,12 @@ bool SceneManager::LoadBuildList(const std::string& relativePath) {
     BuildScene b;
     b.buildIndex = e["index"].get<int>();
     b.path = e["path"].get<std::string>();
-    b.name = e.value("name", std::string());
+    if (auto name = e.find("name"); name != e.end() && name->is_string()) {
+      b.name = name->get<std::string>();
+    } else if (name != e.end() && !name->is_null()) {
+      Debug::LogError("Build list '" + relativePath + "': the name of build index " + std::to_string(b.buildIndex) +
+                      " is not text; the file's name is used");
+    }
     if (b.name.empty()) {
       std::string file = b.path.substr(b.path.find_last_of('/') + 1);
       b.name = file.substr(0, file.find('.'));

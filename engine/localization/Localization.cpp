@@ -39,26 +39,12 @@ Task<> CompleteInitialization(std::shared_ptr<LocalizationOperation<NoResult>> o
 }
 
 std::shared_ptr<const StringTable> ReadTable(const std::string& path, const LocaleIdentifier& locale) {
-  std::map<std::string, std::string, std::less<>> entries;
   const std::optional<std::string> text = AssetDatabase::ReadText(path);
   if (!text) {
     Debug::LogError("Localization: no string table at '" + path + "'; it loads empty");
-    return std::make_shared<StringTable>(locale, std::move(entries));
+    return std::make_shared<StringTable>(locale, std::map<std::string, std::string, std::less<>>());
   }
-  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    Debug::LogError("Localization: the string table '" + path + "' is not a JSON object of key to text; it loads empty");
-    return std::make_shared<StringTable>(locale, std::move(entries));
-  }
-  int skipped = 0;
-  for (auto it = doc.begin(); it != doc.end(); ++it) {
-    if (it->is_string()) entries.emplace(it.key(), it->get<std::string>());
-    else ++skipped;
-  }
-  if (skipped > 0)
-    Debug::LogWarning("Localization: " + std::to_string(skipped) + " entries of '" + path +
-                      "' are not texts and were skipped");
-  return std::make_shared<StringTable>(locale, std::move(entries));
+  return StringTable::Parse(*text, locale, path);
 }
 
 Task<> CompleteTableLoad(std::shared_ptr<LocalizationOperation<StringTable>> op, std::string path,
@@ -77,6 +63,25 @@ LocaleIdentifier::LocaleIdentifier(SystemLanguage language) {
     case SystemLanguage::Spanish: code_ = "es"; break;
     default: break;
   }
+}
+
+std::shared_ptr<const StringTable> StringTable::Parse(std::string_view text, LocaleIdentifier locale,
+                                                     const std::string& origin) {
+  std::map<std::string, std::string, std::less<>> entries;
+  const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    Debug::LogError("Localization: the string table '" + origin + "' is not a JSON object of key to text; it loads empty");
+    return std::make_shared<StringTable>(std::move(locale), std::move(entries));
+  }
+  int skipped = 0;
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it->is_string()) entries.emplace(it.key(), it->get<std::string>());
+    else ++skipped;
+  }
+  if (skipped > 0)
+    Debug::LogWarning("Localization: " + std::to_string(skipped) + " entries of '" + origin +
+                      "' are not texts and were skipped");
+  return std::make_shared<StringTable>(std::move(locale), std::move(entries));
 }
 
 const std::string* StringTable::GetEntry(std::string_view key) const {

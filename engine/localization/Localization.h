@@ -52,6 +52,10 @@ class StringTable {
  public:
   StringTable(LocaleIdentifier locale, std::map<std::string, std::string, std::less<>> entries)
       : locale_(std::move(locale)), entries_(std::move(entries)) {}
+  // A table file's text: a JSON object of key to text. Entries that are not texts are skipped with a
+  // warning; text that is no such object gives an empty table with an error naming `origin`.
+  static std::shared_ptr<const StringTable> Parse(std::string_view text, LocaleIdentifier locale,
+                                                  const std::string& origin);
   // The entry's localized value, or null when the table has no entry for the key.
   const std::string* GetEntry(std::string_view key) const;
   const LocaleIdentifier& localeIdentifier() const { return locale_; }

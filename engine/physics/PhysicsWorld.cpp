@@ -119,12 +119,13 @@ void PhysicsWorld::Place(Proxy& p) {
   const int index = static_cast<int>(&p - proxies_.data());
   int c0[3], c1[3];
   CellRange(p.min, p.max, c0, c1);
-  const long long count =
-      static_cast<long long>(c1[0] - c0[0] + 1) * (c1[1] - c0[1] + 1) * static_cast<long long>(c1[2] - c0[2] + 1);
+  // Sides of up to 2^21 cells: the product of three needs 63 bits, unsigned.
+  auto side = [&](int a) { return c1[a] >= c0[a] ? static_cast<uint64_t>(c1[a] - c0[a]) + 1 : uint64_t{1}; };
+  const uint64_t count = side(0) * side(1) * side(2);
   std::vector<int>& layerList = layerProxies_[p.layer];
   p.layerSlot = static_cast<int>(layerList.size());
   layerList.push_back(index);
-  if (count > kMaxCellsPerProxy) {
+  if (count > static_cast<uint64_t>(kMaxCellsPerProxy)) {
     p.place = Proxy::Place::Large;
     large_.push_back(index);
     return;

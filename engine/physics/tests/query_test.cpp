@@ -564,3 +564,26 @@ TEST_F(Queries, AnOffCentreShapeOfARootObjectMatchesTheSameUnderAParent) {
               1e-4f);
   }
 }
+
+// Sizes read from a scene file may exceed the grid in every direction; such a collider is placed
+// once (not cell by cell) and still meets queries anywhere in its bounds.
+TEST_F(Queries, CollidersWiderThanTheGridInEveryDirection) {
+  struct Case {
+    const char* name;
+    Collider* (*make)();
+  } cases[] = {
+      {"sphere of radius 2^31", []() -> Collider* { return MakeSphere("Wide", {-4, 16, 2}, 2147483648.f); }},
+      {"box of side 1e12", []() -> Collider* { return MakeBox("Wide", {0, 0, 0}, {1e12f, 1e12f, 1e12f}); }},
+      {"capsule of radius 1e10", []() -> Collider* { return MakeCapsule("Wide", {5, 5, 5}, 1e10f, 3e10f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Collider* wide = c.make();
+    Steps(1);
+    for (const Vector3& at : {Vector3(0, 0, 0), Vector3(1e6f, -1e6f, 1e6f)}) {
+      const auto found = Physics::OverlapSphere(at, 1.f);
+      EXPECT_EQ(std::count(found.begin(), found.end(), wide), 1);
+    }
+    World::DestroyNow(wide->gameObject());
+  }
+}
