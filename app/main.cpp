@@ -92,8 +92,10 @@ int main(int argc, char** argv) {
     app::Boot(*transcript, level + app::kFirstLevel - 1, {}, [] { game::AppBootstrap::Instance(); });
     app::RunUntil(*transcript, total, consent);
   } else if (!scene.empty()) {
-    if (options.sceneIndex) app::Boot(*transcript, *options.sceneIndex);
-    else app::Boot(*transcript, 0, scene);
+    // As for a level: the progress service is up before the scene's characters start.
+    const auto progress = [] { game::AppBootstrap::Instance(); };
+    if (options.sceneIndex) app::Boot(*transcript, *options.sceneIndex, {}, progress);
+    else app::Boot(*transcript, 0, scene, progress);
     app::RunUntil(*transcript, total, consent);
   } else {
     app::RunDefault(*transcript, total, consent, input.empty() ? app::DefaultInputScript() : std::string());

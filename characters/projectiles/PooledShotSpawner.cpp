@@ -21,7 +21,7 @@ PooledShotSpawner::PooledShotSpawner(IAttackAnimator* animator, IAttackListener*
       shot_(shotAsset),
       projectileLayer_(projectileLayer),
       hitMask_(hitMask),
-      self_(std::make_shared<PooledShotSpawner*>(this)) {
+      self_(std::make_shared<HitRelay>(this)) {
   CreatePool();
 }
 
@@ -33,7 +33,7 @@ PooledShotSpawner::PooledShotSpawner(IAttackAnimator* animator, IAttackListener*
       shot_(shotAsset),
       projectileLayer_(projectileLayer),
       hitMask_(hitMask),
-      self_(std::make_shared<PooledShotSpawner*>(this)) {
+      self_(std::make_shared<HitRelay>(this)) {
   CreatePool();
 }
 
@@ -74,10 +74,7 @@ ProjectileMover* PooledShotSpawner::SpawnShot(engine::GameObject* owner, engine:
   }
   p->gameObject()->set_layer(projectileLayer_);
   p->Launch(owner, shot->ProjectileSpeed, shot->MaxDistance, hitMask_);
-  std::weak_ptr<PooledShotSpawner*> weak = self_;
-  p->Hit.Add([weak](engine::GameObject* o, engine::GameObject* victim, const engine::Vector3& point) {
-    if (std::shared_ptr<PooledShotSpawner*> self = weak.lock()) (*self)->OnProjectileHit(o, victim, point);
-  });
+  p->SetHitSink(self_);
   return p;
 }
 

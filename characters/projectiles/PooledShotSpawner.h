@@ -65,8 +65,15 @@ class PooledShotSpawner : public AttackBehaviour {
   engine::Ref<const AttackDefinitionVariant> shot_;
   int projectileLayer_ = 0;
   int hitMask_ = 0;
-  // Hit listeners hold this weakly: a projectile still flying after the spawner went reports to nobody.
-  std::shared_ptr<PooledShotSpawner*> self_;
+  // Projectiles hold this weakly: a projectile still flying after the spawner went reports to nobody.
+  struct HitRelay : IProjectileHitSink {
+    explicit HitRelay(PooledShotSpawner* s) : spawner(s) {}
+    void OnProjectileHit(engine::GameObject* owner, engine::GameObject* victim, const engine::Vector3& point) override {
+      spawner->OnProjectileHit(owner, victim, point);
+    }
+    PooledShotSpawner* spawner;
+  };
+  std::shared_ptr<HitRelay> self_;
 };
 
 }  // namespace game

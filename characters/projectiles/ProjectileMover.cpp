@@ -39,7 +39,9 @@ void ProjectileMover::OnCollisionEnter(const engine::Collision& collision) {
   const bool inMask = (static_cast<unsigned>(hitMask_) >> other->layer()) & 1u;
   if (inMask && std::find(hitIds_.begin(), hitIds_.end(), id) == hitIds_.end()) {
     hitIds_.push_back(id);
-    Hit.Invoke(owner_.get(), other, ContactPointOf(collision, transform()));
+    const engine::Vector3 point = ContactPointOf(collision, transform());
+    if (std::shared_ptr<IProjectileHitSink> sink = hitSink_.lock()) sink->OnProjectileHit(owner_.get(), other, point);
+    Hit.Invoke(owner_.get(), other, point);
     HandleCollision(collision, true);
     return;
   }

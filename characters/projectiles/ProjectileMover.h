@@ -3,6 +3,7 @@
 // victim and launch, and the release back to the pool (deactivation: pooled projectiles are never
 // destroyed). Hit listeners are cleared at every release, so a reused projectile reports only to
 // the shot it is flying for.
+#include <memory>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -12,6 +13,14 @@
 #include "engine/physics/Physics.h"
 
 namespace game {
+
+// The receiver of a flight's hits, held weakly by the projectile: setting it allocates nothing, so a
+// shooter can hand its receiver to every shot.
+class IProjectileHitSink {
+ public:
+  virtual ~IProjectileHitSink() = default;
+  virtual void OnProjectileHit(engine::GameObject* owner, engine::GameObject* victim, const engine::Vector3& point) = 0;
+};
 
 class ProjectileMover : public engine::MonoBehaviour {
  public:
@@ -25,7 +34,13 @@ class ProjectileMover : public engine::MonoBehaviour {
   // A fresh flight: no victims reported yet, the owner's forward as direction, then activation
   // (the subclass's OnEnable starts the flight).
   void Launch(engine::GameObject* owner, float speed, float range, int hitMask);
-  void ClearHitListeners() { Hit.Clear(); }
+  void ClearHitListeners() {
+    Hit.Clear();
+    hitSink_.reset();
+  }
+  // Told of each hit of this flight before the Hit listeners; gone at the release, as they are.
+  void SetHitSink(std::weak_ptr<IProjectileHitSink> sink) { hitSink_ = std::move(sink); }
+  bool hasHitSink() const { return !hitSink_.expired(); }
 
   HitEvent Hit;
 
@@ -51,6 +66,9 @@ class ProjectileMover : public engine::MonoBehaviour {
   engine::Ref<engine::Rigidbody> rigidbody_;
   int hitMask_ = 0;
   std::vector<int> hitIds_;
+
+ private:
+  std::weak_ptr<IProjectileHitSink> hitSink_;
 };
 
 // The first contact's point (the body's position when the message carries none) and normal.

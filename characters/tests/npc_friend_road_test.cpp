@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "characters/ai/FollowController.h"
 #include "characters/ai/PathfindingMover.h"
 #include "characters/combat/HealthDamageReceiver.h"
 #include "characters/combat/TargetDetector.h"
 #include "characters/tests/npc_friend_fixture.h"
+#include "core/GameplayEventHub.h"
 #include "engine/behavior/BehaviorTreeAsset.h"
+#include "engine/core/Application.h"
 #include "engine/core/Assets.h"
 #include "engine/pathfinding/AIPath.h"
 #include "engine/pathfinding/AstarPath.h"
@@ -165,6 +170,59 @@ TEST_F(FriendOnTheRoadTest, AMonsterBehindTheWallIsNeitherSeenNorShot) {
   world.Seconds(3.f);
   EXPECT_FALSE(f->IsAttacking());
   EXPECT_FALSE(grunt->IsDefeated());
+}
+
+
+// The levels' own friend tree, read before the fixture moves the assets to a temporary folder.
+class ShippedFriendTreeTest : public FriendOnTheRoadTest {
+ protected:
+  static void SetUpTestSuite() {
+    std::ifstream in(engine::Application::assetsPath() + "/behavior/NpcFriend.tree.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    shipped = text.str();
+  }
+  static inline std::string shipped;
+};
+
+// With the team full, a friend that keeps the player in sight asks again after a pause, not every
+// frame: each refusal announces the friend saved and sends it off, which must not repeat per frame.
+TEST_F(ShippedFriendTreeTest, ARefusedFriendAsksAgainOnlyAfterAPause) {
+  ASSERT_FALSE(shipped.empty()) << "assets/behavior/NpcFriend.tree.json is not readable";
+  Box("Floor", "FloorConcrete", {0, -0.5f, 0}, {20, 1, 20});
+  engine::GameObject* player = world.Spawn("Player");
+  player->set_layer(engine::LayerMask::NameToLayer("Player"));
+  player->transform()->set_position({0, 1, 3});
+  player->AddComponent<engine::Rigidbody>()->set_isKinematic(true);
+  player->AddComponent<engine::CapsuleCollider>();
+  world.WriteAsset("behavior/NpcFriend.tree.json", shipped);
+  auto* asset = dynamic_cast<engine::BehaviorTreeAsset*>(engine::AssetDatabase::Load("behavior/NpcFriend.tree.json"));
+  ASSERT_NE(asset, nullptr);
+  FriendItems::It().acceptJoin = false;
+  std::vector<int> saved;
+  const HubToken token = GameplayEventHub::GroupMemberSaved.Add([&](int who) { saved.push_back(who); });
+  NpcFriendController* f = Friend("Rook", 0, 3, [&](engine::GameObject* go) {
+    go->transform()->set_position({0, 1, 0});
+    go->AddComponent<engine::CapsuleCollider>();
+    go->AddComponent<engine::AIPath>()->isStopped = true;
+    auto* tree = go->GetComponent<engine::BehaviorTree>();
+    tree->restartWhenComplete = true;
+    tree->SetVariableValue("Player", player);
+    tree->SetAsset(asset);
+  });
+  world.Seconds(1.f);
+  EXPECT_EQ(FriendItems::It().joinAsks.size(), 1u);
+  EXPECT_EQ(saved.size(), 1u);
+  EXPECT_FALSE(f->IsInTeam());
+  // Still refused after the pause; then a slot is free and the next ask is accepted.
+  world.Seconds(3.f);
+  EXPECT_EQ(FriendItems::It().joinAsks.size(), 2u);
+  FriendItems::It().acceptJoin = true;
+  world.Seconds(3.5f);
+  EXPECT_TRUE(f->IsInTeam());
+  EXPECT_EQ(FriendItems::It().joinAsks.size(), 3u);
+  EXPECT_EQ(saved.size(), 2u);
+  GameplayEventHub::GroupMemberSaved.Remove(token);
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(ProjectileTest, ABulletIsReleased005SecondsAfterItsFirstUpdatePastItsRang
   ASSERT_TRUE(bullet->gameObject()->activeSelf());
   EXPECT_EQ(bullet->gameObject()->layer(), projectileLayer);
   EXPECT_EQ(bullet->direction(), shooter->transform()->forward());
-  EXPECT_EQ(bullet->Hit.count(), 1u);
+  EXPECT_TRUE(bullet->hasHitSink());  // the spawner hears this flight's hits
   int frames = 0;
   while (bullet->travelled() <= 10.f && frames++ < 200) world.Frames(1);
   ASSERT_GT(bullet->travelled(), 10.f);
@@ -132,6 +132,7 @@ TEST_F(ProjectileTest, ABulletIsReleased005SecondsAfterItsFirstUpdatePastItsRang
   world.Seconds(0.05f);
   EXPECT_FALSE(bullet->gameObject()->activeSelf());
   EXPECT_EQ(bullet->Hit.count(), 0u);  // listeners go at every release
+  EXPECT_FALSE(bullet->hasHitSink());   // and so does the spawner
   EXPECT_TRUE(engine::IsAlive(bullet));  // back in the pool, not destroyed
   EXPECT_EQ(listener->attacks, 1);
 }

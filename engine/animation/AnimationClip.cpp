@@ -118,41 +118,46 @@ void AnimationClip::SendEvent(GameObject* target, const AnimationEvent& e) const
 bool AnimationClip::FireEvents(GameObject* target, double from, double to, bool includeFrom, bool looping) const {
   if (!IsAlive(target)) return false;
   if (events_.empty() || (to == from && !includeFrom)) return true;
-  Ref<GameObject> keep(target);
-  // A copy: a receiver may change the clip's events.
-  const std::vector<AnimationEvent> events = events_;
-  auto fire = [&](const AnimationEvent& e) {
-    SendEvent(keep.get(), e);
-    return keep && keep->activeInHierarchy();
-  };
   const bool forward = to >= from;
   auto inSpan = [&](double p) {
     if (forward) return (p > from || (includeFrom && p == from)) && p <= to;
     return (p < from || (includeFrom && p == from)) && p >= to;
   };
   const double len = length_;
-  if (!looping || len <= 0.0) {
+  // Calls fire for each event in the span, in playing order, while fire answers true.
+  auto walk = [&](const std::vector<AnimationEvent>& events, auto&& fire) {
+    if (!looping || len <= 0.0) {
+      if (forward) {
+        for (auto& e : events)
+          if (inSpan(e.time()) && !fire(e)) return false;
+      } else {
+        for (auto it = events.rbegin(); it != events.rend(); ++it)
+          if (inSpan(it->time()) && !fire(*it)) return false;
+      }
+      return true;
+    }
+    const long long kFrom = static_cast<long long>(std::floor(from / len));
+    const long long kTo = static_cast<long long>(std::floor(to / len));
     if (forward) {
-      for (auto& e : events)
-        if (inSpan(e.time()) && !fire(e)) return false;
+      for (long long k = std::max(kFrom, kTo - kMaxPassesPerStep); k <= kTo; ++k)
+        for (auto& e : events)
+          if (inSpan(static_cast<double>(k) * len + e.time()) && !fire(e)) return false;
     } else {
-      for (auto it = events.rbegin(); it != events.rend(); ++it)
-        if (inSpan(it->time()) && !fire(*it)) return false;
+      for (long long k = kFrom; k >= std::max(kTo, kFrom - kMaxPassesPerStep); --k)
+        for (auto it = events.rbegin(); it != events.rend(); ++it)
+          if (inSpan(static_cast<double>(k) * len + it->time()) && !fire(*it)) return false;
     }
     return true;
-  }
-  const long long kFrom = static_cast<long long>(std::floor(from / len));
-  const long long kTo = static_cast<long long>(std::floor(to / len));
-  if (forward) {
-    for (long long k = std::max(kFrom, kTo - kMaxPassesPerStep); k <= kTo; ++k)
-      for (auto& e : events)
-        if (inSpan(static_cast<double>(k) * len + e.time()) && !fire(e)) return false;
-  } else {
-    for (long long k = kFrom; k >= std::max(kTo, kFrom - kMaxPassesPerStep); --k)
-      for (auto it = events.rbegin(); it != events.rend(); ++it)
-        if (inSpan(static_cast<double>(k) * len + it->time()) && !fire(*it)) return false;
-  }
-  return true;
+  };
+  // Most steps pass no event: those are answered without copying the list.
+  if (walk(events_, [](const AnimationEvent&) { return false; })) return true;
+  Ref<GameObject> keep(target);
+  // A copy: a receiver may change the clip's events.
+  const std::vector<AnimationEvent> events = events_;
+  return walk(events, [&](const AnimationEvent& e) {
+    SendEvent(keep.get(), e);
+    return keep && keep->activeInHierarchy();
+  });
 }
 
 }  // namespace engine

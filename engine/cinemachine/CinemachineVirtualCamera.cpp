@@ -81,15 +81,27 @@ void CinemachineVirtualCamera::InternalUpdateCameraState(float deltaTime) {
   ++updateCount_;
 }
 
+// The camera's own components, looked at every frame: walked by index (a callback may add a
+// component; removals wait for the frame's end), so a frame allocates no list.
+template <class T, class F>
+static void ForEachOwnComponent(const GameObject* go, F&& f) {
+  if (!go) return;
+  const auto& all = go->components();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (auto* c = dynamic_cast<T*>(all[i].get())) f(c);
+}
+
 void CinemachineVirtualCamera::RunStage(CinemachineCore::Stage stage, CameraState& state, float deltaTime) {
-  for (CinemachineComponentBase* c : GetComponents<CinemachineComponentBase>())
+  ForEachOwnComponent<CinemachineComponentBase>(gameObject(), [&](CinemachineComponentBase* c) {
     if (c->Stage() == stage && c->enabled()) World::Guard([&] { c->MutateCameraState(state, deltaTime); });
+  });
   InvokeExtensions(stage, state, deltaTime);
 }
 
 void CinemachineVirtualCamera::InvokeExtensions(CinemachineCore::Stage stage, CameraState& state, float deltaTime) {
-  for (CinemachineExtension* e : GetComponents<CinemachineExtension>())
+  ForEachOwnComponent<CinemachineExtension>(gameObject(), [&](CinemachineExtension* e) {
     if (e->enabled()) World::Guard([&] { e->PostPipelineStageCallback(this, stage, state, deltaTime); });
+  });
 }
 
 std::vector<CinemachineVirtualCamera*> CinemachineVirtualCamera::AllCameras() {

@@ -256,6 +256,7 @@ SceneIO::Result SceneIO::Build(const Json& doc, int sceneHandle, const std::stri
         break;
       }
       n.go->transform()->parent_ = p->transform();
+      n.go->transform()->InvalidateWorld();
       p->transform()->children_.push_back(n.go->transform());
       if (n.go->transform()->collidersBelow_) n.go->transform()->FlagCollidersUp();
     }

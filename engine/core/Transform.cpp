@@ -31,8 +31,12 @@ Vector3 Transform::lossyScale() const {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  if (worldStale_) {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldStale_ = false;
+  }
+  return world_;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
@@ -171,6 +175,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     World::RemoveRoot(go);
   }
   parent_ = p;
+  InvalidateWorld();
   if (collidersBelow_) {
     FlagCollidersUp();
     if (onCollidersMoved_) onCollidersMoved_(this, true);

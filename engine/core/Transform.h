@@ -105,7 +105,18 @@ class Transform final : public Component {
   static inline void (*onCollidersMoved_)(Transform*, bool reparented) = nullptr;
   void MarkChanged() {
     hasChanged = true;
+    InvalidateWorld();
     if (collidersBelow_ && onCollidersMoved_) onCollidersMoved_(this, false);
+  }
+  // The local-to-world matrix, kept until this transform or one above it changes. Invariant: a
+  // transform whose matrix is stale has stale matrices all the way down (a matrix is only made
+  // after its parent's), so marking stops at the first stale one.
+  mutable Matrix4x4 world_;
+  mutable bool worldStale_ = true;
+  void InvalidateWorld() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    for (Transform* c : children_) c->InvalidateWorld();
   }
   // Sets the flag on this transform and every transform above it.
   void FlagCollidersUp() {

@@ -110,7 +110,9 @@ float Deadzone(float value, float min, float max) {
   return (value < 0.f ? -1.f : 1.f) * (a - min) / (max - min);
 }
 
-InputValue ApplyProcessors(const std::string& list, InputValue v, const std::string& owner) {
+// `owner` names the action in a warning; it is only called then (an evaluation builds no text).
+template <class OwnerName>
+InputValue ApplyProcessors(const std::string& list, InputValue v, const OwnerName& owner) {
   if (list.empty() || v.kind == InputValue::Kind::None) return v;
   const InputSettings& s = InputSystem::settings();
   for (const Call& c : CachedCalls(list)) {
@@ -147,7 +149,7 @@ InputValue ApplyProcessors(const std::string& list, InputValue v, const std::str
         v.y *= nm / m;
       }
     } else {
-      WarnOnce("Input processor '" + c.name + "' of " + owner + " is not supported; it is ignored");
+      WarnOnce("Input processor '" + c.name + "' of " + owner() + " is not supported; it is ignored");
     }
   }
   return v;
@@ -434,7 +436,7 @@ InputControl* InputAction::FirstOverlap(const std::vector<InputControl*>& change
 
 InputAction::Best InputAction::BindingValue(const Resolved& r, InputControl* changed) const {
   Best out;
-  const std::string owner = "action '" + ToString() + "'";
+  const auto owner = [this] { return "action '" + ToString() + "'"; };
   if (!r.composite) {
     float bestMag = -1.f;
     for (InputControl* c : r.controls) {
@@ -525,7 +527,7 @@ InputAction::Best InputAction::ComputeBest(InputControl* changed) const {
       any = true;
     }
   }
-  best.value = ApplyProcessors(processors_, best.value, "action '" + ToString() + "'");
+  best.value = ApplyProcessors(processors_, best.value, [this] { return "action '" + ToString() + "'"; });
   best.magnitude = best.value.magnitude();
   if (best.magnitude == 0.f) best.value = ZeroOf(best.value.kind);
   return best;
@@ -627,7 +629,7 @@ void InputAction::Evaluate(InputControl* changed, double time) {
           for (InputControl* c : p.controls) covers = covers || Overlaps(c, changed);
         if (!covers) continue;
         Best own = BindingValue(r, changed);
-        own.value = ApplyProcessors(processors_, own.value, "action '" + ToString() + "'");
+        own.value = ApplyProcessors(processors_, own.value, [this] { return "action '" + ToString() + "'"; });
         activeControl_ = own.control;
         value_ = own.value;
         performedUpdate_ = now;

@@ -86,7 +86,8 @@ void InputScriptPlayer::Feed() {
     const InputScriptEvent& e = events[p.next++];
     const auto key = std::make_pair(e.device, e.deviceIndex);
     InputDevice*& d = p.bound[key];
-    const std::string where = p.script.source() + " line " + std::to_string(e.line) + ": ";
+    // Said only in a warning: a replayed press builds no text.
+    const auto where = [&] { return p.script.source() + " line " + std::to_string(e.line) + ": "; };
     switch (e.kind) {
       case InputScriptEvent::Kind::Connect:
         if (!d) d = Find(e.device, e.deviceIndex, false);
@@ -96,11 +97,11 @@ void InputScriptPlayer::Feed() {
       case InputScriptEvent::Kind::Disconnect:
         if (!d) d = Find(e.device, e.deviceIndex, false);
         if (d && d->added()) InputSystem::RemoveDevice(d);
-        else Debug::LogWarning(where + "no " + Name(e) + " to disconnect");
+        else Debug::LogWarning(where() + "no " + Name(e) + " to disconnect");
         break;
       case InputScriptEvent::Kind::Value: {
         if (!d || !d->added()) {
-          Debug::LogWarning(where + Name(e) + " is not connected; the event is skipped");
+          Debug::LogWarning(where() + Name(e) + " is not connected; the event is skipped");
           break;
         }
         if (InputControl* c = d->TryGetChildControl(e.control)) InputSystem::QueueDeltaStateEvent(c, e.value, p.start + e.time);

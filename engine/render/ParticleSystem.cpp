@@ -213,16 +213,24 @@ void ParticleSystem::EmissionModule::SetBurst(int index, const Burst& burst) {
 
 // --- system ---------------------------------------------------------------------
 
-std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
-  std::vector<ParticleSystem*> out{this};
-  if (withChildren && gameObject())
-    for (ParticleSystem* p : GetComponentsInChildren<ParticleSystem>())
-      if (p != this) out.push_back(p);
-  return out;
+// This system first, then (with children) those of the active hierarchy below and beside it, in
+// hierarchy order. The per-system steps change no hierarchy, so the walk needs no list (a hit effect
+// plays every shot).
+template <class F>
+void ParticleSystem::ForFamily(bool withChildren, F&& f) {
+  f(this);
+  if (!withChildren || !gameObject()) return;
+  transform()->VisitHierarchy([&](Transform* t) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return false;
+    for (const auto& c : go->components())
+      if (auto* p = dynamic_cast<ParticleSystem*>(c.get()); p && p != this && !c->destroyRequested()) f(p);
+    return true;
+  });
 }
 
 void ParticleSystem::Play(bool withChildren) {
-  for (ParticleSystem* p : Family(withChildren)) p->PlaySelf();
+  ForFamily(withChildren, [](ParticleSystem* p) { p->PlaySelf(); });
 }
 
 void ParticleSystem::PlaySelf() {
@@ -238,7 +246,7 @@ void ParticleSystem::PlaySelf() {
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior stopBehavior) {
-  for (ParticleSystem* p : Family(withChildren)) p->StopSelf(stopBehavior);
+  ForFamily(withChildren, [&](ParticleSystem* p) { p->StopSelf(stopBehavior); });
 }
 
 void ParticleSystem::StopSelf(ParticleSystemStopBehavior behavior) {
@@ -251,12 +259,13 @@ void ParticleSystem::StopSelf(ParticleSystemStopBehavior behavior) {
 }
 
 void ParticleSystem::Pause(bool withChildren) {
-  for (ParticleSystem* p : Family(withChildren))
+  ForFamily(withChildren, [](ParticleSystem* p) {
     if (p->playing_ || !p->particles_.empty()) p->paused_ = true;
+  });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-  for (ParticleSystem* p : Family(withChildren)) p->particles_.clear();
+  ForFamily(withChildren, [](ParticleSystem* p) { p->particles_.clear(); });
 }
 
 void ParticleSystem::Emit(int count) {

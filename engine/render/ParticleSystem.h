@@ -206,7 +206,8 @@ class ParticleSystem final : public Component {
     void Serialize(Archive& a);
   };
 
-  std::vector<ParticleSystem*> Family(bool withChildren);
+  template <class F>
+  void ForFamily(bool withChildren, F&& f);
   void PlaySelf();
   void StopSelf(ParticleSystemStopBehavior behavior);
   float Draw(const MinMaxCurve& c);

@@ -59,8 +59,9 @@ bool DoorController::IsPlayerObject(const engine::GameObject* go) { return TagHe
 
 bool DoorController::IsOccupant(const engine::GameObject* go) const {
   if (!go) return false;
-  const std::vector<std::string> layers(occupantLayerNames.begin(), occupantLayerNames.end());
-  if (!TagHelper::IsInLayerMask(go, engine::LayerMask::GetMask(layers))) return false;
+  const auto& n = occupantLayerNames;
+  static_assert(std::tuple_size_v<std::decay_t<decltype(n)>> == 3);
+  if (!TagHelper::IsInLayerMask(go, engine::LayerMask::GetMask({n[0], n[1], n[2]}))) return false;
   return std::any_of(occupantTags.begin(), occupantTags.end(), [go](const std::string& t) { return go->CompareTag(t); });
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Archive.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Time.h"
 #include "engine/testing/TestWorld.h"
@@ -308,4 +309,62 @@ TEST_F(ObjectModel, DontDestroyOnLoadKeepsObjectAcrossSceneLoad) {
   EXPECT_FALSE(loseRef);
   EXPECT_EQ(keep->scene().name(), "DontDestroyOnLoad");
   EXPECT_EQ(GameObject::Find("keep"), keep);
+}
+
+namespace {
+
+// The world matrix made from the locals up the chain, without anything a transform keeps.
+Matrix4x4 ChainMatrix(const Transform* t) {
+  const Matrix4x4 local = Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+  return t->parent() ? ChainMatrix(t->parent()) * local : local;
+}
+
+struct PoseChange {
+  const char* what;
+  void (*apply)(Transform* root, Transform* mid, Transform* other);
+};
+
+}  // namespace
+
+// World poses read after a change above (or of) a transform whose pose was read before: every
+// change in the chain reaches the leaf's position, matrix and points at once.
+TEST_F(ObjectModel, APoseReadBeforeAChangeAboveIsNeverReusedAfterIt) {
+  const PoseChange changes[] = {
+      {"the root moves", [](Transform* r, Transform*, Transform*) { r->set_position(Vector3(4, 0, -2)); }},
+      {"the middle turns", [](Transform*, Transform* m, Transform*) { m->set_localRotation(Quaternion::Euler(0, 45, 0)); }},
+      {"the root scales", [](Transform* r, Transform*, Transform*) { r->set_localScale(Vector3(2, 2, 2)); }},
+      {"the middle changes parent, keeping its pose",
+       [](Transform*, Transform* m, Transform* o) { m->SetParent(o, true); }},
+      {"the middle changes parent, keeping its locals",
+       [](Transform*, Transform* m, Transform* o) { m->SetParent(o, false); }},
+      {"the middle leaves its parent", [](Transform*, Transform* m, Transform*) { m->SetParent(nullptr, false); }},
+      {"the middle is read from a record",
+       [](Transform*, Transform* m, Transform*) {
+         Json j = Json::parse(R"({"localPosition": [0, 5, 0]})");
+         Archive a(Archive::Mode::Read, j);
+         m->Serialize(a);
+       }},
+      {"the root translates", [](Transform* r, Transform*, Transform*) { r->Translate(Vector3(0, 0, 3)); }},
+  };
+  for (const PoseChange& c : changes) {
+    SCOPED_TRACE(c.what);
+    Transform* root = world.Spawn("root")->transform();
+    Transform* mid = world.Spawn("mid")->transform();
+    Transform* leaf = world.Spawn("leaf")->transform();
+    Transform* other = world.Spawn("other")->transform();
+    other->set_position(Vector3(-3, 1, 7));
+    other->set_rotation(Quaternion::Euler(0, -30, 0));
+    root->set_position(Vector3(1, 0, 0));
+    mid->SetParent(root, false);
+    mid->set_localPosition(Vector3(0, 0, 2));
+    leaf->SetParent(mid, false);
+    leaf->set_localPosition(Vector3(1, 1, 0));
+    const Vector3 before = leaf->position();  // the chain's poses are made here
+    EXPECT_EQ(before, ChainMatrix(leaf).MultiplyPoint3x4(Vector3::zero()));
+    c.apply(root, mid, other);
+    const Matrix4x4 expected = ChainMatrix(leaf);
+    EXPECT_EQ(leaf->position(), expected.MultiplyPoint3x4(Vector3::zero()));
+    EXPECT_EQ(leaf->TransformPoint(Vector3(0, 0, 1)), expected.MultiplyPoint3x4(Vector3(0, 0, 1)));
+    EXPECT_EQ(mid->position(), ChainMatrix(mid).MultiplyPoint3x4(Vector3::zero()));
+  }
 }
