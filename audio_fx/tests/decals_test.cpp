@@ -178,7 +178,7 @@ engine::Collision Contact(Vector3 point, Vector3 normal) {
   engine::ContactPoint p;
   p.point_ = point;
   p.normal_ = normal;
-  c.contacts_.push_back(p);
+  c.SetContact(p);
   return c;
 }
 

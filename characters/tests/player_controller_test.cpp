@@ -325,7 +325,7 @@ TEST_F(PlayerControllerTest, OnlyHeadOnContactsWithBlockersStopTheRun) {
     hit.collider_ = box;
     engine::ContactPoint contact;
     contact.normal_ = c.normal;
-    hit.contacts_.push_back(contact);
+    hit.SetContact(contact);
     p->OnCollisionEnter(hit);
     EXPECT_EQ(p->State(), c.stateAfter);
   }

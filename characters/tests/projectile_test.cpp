@@ -104,7 +104,7 @@ class ProjectileTest : public CharacterTest {
     engine::ContactPoint p;
     p.point_ = other->transform()->position();
     p.normal_ = -Vector3::right();
-    c.contacts_.push_back(p);
+    c.SetContact(p);
     return c;
   }
 

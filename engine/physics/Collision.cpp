@@ -26,7 +26,7 @@ ContactPoint Collision::GetContact(int index) const {
                     std::to_string(contactCount()) + " contacts).");
     return ContactPoint{};
   }
-  return contacts_[static_cast<size_t>(index)];
+  return contact_;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // What a collision message reports: the other collider and the contact.
+#include <span>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -41,16 +42,24 @@ struct Collision {
   // Velocity of the other body relative to this one (other minus this), before the contact.
   Vector3 relativeVelocity() const { return relativeVelocity_; }
   // One contact point per message while touching; none in OnCollisionExit.
-  int contactCount() const { return static_cast<int>(contacts_.size()); }
+  int contactCount() const { return contactCount_; }
   // A bad index is reported and gives an empty contact.
   ContactPoint GetContact(int index) const;
-  const std::vector<ContactPoint>& contacts() const { return contacts_; }
+  std::span<const ContactPoint> contacts() const { return {&contact_, static_cast<size_t>(contactCount_)}; }
 
   // Engine internals.
   Ref<Collider> collider_;
   Ref<Rigidbody> rigidbody_;
   Vector3 relativeVelocity_;
-  std::vector<ContactPoint> contacts_;
+  // Held in place: a message carries at most one contact, and making one allocates nothing.
+  void SetContact(const ContactPoint& contact) {
+    contact_ = contact;
+    contactCount_ = 1;
+  }
+
+ private:
+  ContactPoint contact_;
+  int contactCount_ = 0;
 };
 
 }  // namespace engine

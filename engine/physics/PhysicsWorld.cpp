@@ -363,10 +363,7 @@ void PhysicsWorld::RemoveCollider(Collider* c, bool sendExits) {
     Pair& pr = pairs_[i];
     if (pr.state != Pair::State::Live && pr.state != Pair::State::Ending) continue;
     if (static_cast<uint32_t>(pr.key >> 32) != id && static_cast<uint32_t>(pr.key) != id) continue;
-    if (pr.state == Pair::State::Live) {
-      auto it = pairIndex_.find(pr.key);
-      if (it != pairIndex_.end() && it->second == static_cast<int>(i)) pairIndex_.erase(it);
-    }
+    if (pr.state == Pair::State::Live && pairIndex_.Find(pr.key) == static_cast<int>(i)) pairIndex_.Erase(pr.key);
     if (!sendExits) {
       FreePair(static_cast<int>(i));
     } else if (dispatchDepth_ > 0 && !c->destroyRequested()) {
@@ -641,7 +638,7 @@ int PhysicsWorld::NewPair(uint64_t key, Collider* a, Collider* b, Kind kind) {
   p.b = b;
   p.kind = kind;
   p.state = Pair::State::Live;
-  pairIndex_[key] = index;
+  pairIndex_.Set(key, index);
   return index;
 }
 
@@ -672,17 +669,17 @@ void PhysicsWorld::UpdatePairs(const std::vector<Found>& found) {
     }
     const uint64_t key = PairKey(ia, ib);
     int index;
-    auto it = pairIndex_.find(key);
-    if (it != pairIndex_.end() && pairs_[it->second].kind == f.kind) {
-      index = it->second;
+    const int known = pairIndex_.Find(key);
+    if (known >= 0 && pairs_[known].kind == f.kind) {
+      index = known;
       if (pairs_[index].seen == stepId_) continue;
       stays_.push_back({index, pairs_[index].gen});
     } else {
-      if (it != pairIndex_.end()) {  // trigger became collision or back: end the old kind
-        Pair& old = pairs_[it->second];
+      if (known >= 0) {  // trigger became collision or back: end the old kind
+        Pair& old = pairs_[known];
         old.state = Pair::State::Ending;
-        exits_.push_back({it->second, old.gen});
-        pairIndex_.erase(it);
+        exits_.push_back({known, old.gen});
+        pairIndex_.Erase(key);
       }
       index = NewPair(key, A, B, f.kind);
       enters_.push_back({index, pairs_[index].gen});
@@ -694,15 +691,13 @@ void PhysicsWorld::UpdatePairs(const std::vector<Found>& found) {
     p.relVel = relVel;
     p.separation = -f.contact.depth;
   }
-  for (auto it = pairIndex_.begin(); it != pairIndex_.end();) {
-    Pair& p = pairs_[it->second];
-    if (p.seen != stepId_) {
-      p.state = Pair::State::Ending;
-      exits_.push_back({it->second, p.gen});
-      it = pairIndex_.erase(it);
-    } else {
-      ++it;
-    }
+  // The index holds exactly the live pairs: those not seen this step end.
+  for (size_t i = 0; i < pairs_.size(); ++i) {
+    Pair& p = pairs_[i];
+    if (p.state != Pair::State::Live || p.seen == stepId_) continue;
+    p.state = Pair::State::Ending;
+    exits_.push_back({static_cast<int>(i), p.gen});
+    pairIndex_.Erase(p.key);
   }
   auto byKey = [this](const PairRef& x, const PairRef& y) { return pairs_[x.index].key < pairs_[y.index].key; };
   std::sort(exits_.begin(), exits_.end(), byKey);
@@ -746,7 +741,7 @@ Collision PhysicsWorld::MakeCollision(const Pair& p, bool sideB, Msg msg) {
     cp.separation_ = p.separation;
     cp.thisCollider_ = self;
     cp.otherCollider_ = other;
-    col.contacts_.push_back(cp);
+    col.SetContact(cp);
   }
   return col;
 }

@@ -209,6 +209,79 @@ class PhysicsWorld {
     int shift_ = 63;
   };
   CellMap cells_;
+  // The live pairs by key: open addressing with backward-shift deletion, so pairs that come and go
+  // every step allocate nothing once the table has grown to the level's most pairs at once.
+  class PairIndex {
+   public:
+    // The pair index of a key, or -1.
+    int Find(uint64_t key) const {
+      if (slots_.empty()) return -1;
+      for (size_t i = Home(key);; i = Next(i)) {
+        const Slot& s = slots_[i];
+        if (s.value < 0) return -1;
+        if (s.key == key) return s.value;
+      }
+    }
+    void Set(uint64_t key, int value) {
+      if ((count_ + 1) * 2 > slots_.size()) Grow();
+      for (size_t i = Home(key);; i = Next(i)) {
+        Slot& s = slots_[i];
+        if (s.value < 0) {
+          s = {key, value};
+          ++count_;
+          return;
+        }
+        if (s.key == key) {
+          s.value = value;
+          return;
+        }
+      }
+    }
+    void Erase(uint64_t key) {
+      if (slots_.empty()) return;
+      size_t i = Home(key);
+      for (;; i = Next(i)) {
+        if (slots_[i].value < 0) return;
+        if (slots_[i].key == key) break;
+      }
+      // Pull later entries of the run back into the hole, unless they sit at or after their home.
+      for (size_t j = Next(i);; j = Next(j)) {
+        if (slots_[j].value < 0) break;
+        const size_t home = Home(slots_[j].key);
+        const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+        if (stays) continue;
+        slots_[i] = slots_[j];
+        i = j;
+      }
+      slots_[i].value = -1;
+      --count_;
+    }
+    bool empty() const { return count_ == 0; }
+    void clear() {
+      for (Slot& s : slots_) s.value = -1;
+      count_ = 0;
+    }
+
+   private:
+    struct Slot {
+      uint64_t key = 0;
+      int value = -1;  // -1: empty
+    };
+    size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+    size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }
+    void Grow() {
+      std::vector<Slot> old;
+      old.swap(slots_);
+      slots_.resize(old.empty() ? 64 : old.size() * 2);
+      shift_ = 64 - __builtin_ctzll(slots_.size());
+      count_ = 0;
+      for (const Slot& s : old)
+        if (s.value >= 0) Set(s.key, s.value);
+    }
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+    int shift_ = 63;
+  };
   // The placed proxies of each layer: a query for a few rare layers (the player's) visits those
   // instead of every cell of its box.
   std::vector<int> layerProxies_[32];
@@ -223,7 +296,7 @@ class PhysicsWorld {
 
   std::vector<Pair> pairs_;
   std::vector<int> freePairs_;
-  std::unordered_map<uint64_t, int> pairIndex_;
+  PairIndex pairIndex_;
   std::vector<int> leaving_;
   int dispatchDepth_ = 0;
   uint64_t stepId_ = 0;
