@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -255,3 +256,48 @@ TEST_F(Triggers, TriggerFlagAndLayerChangesReachPhysicsAtTheNextStep) {
 }
 
 }  // namespace
+
+// Many pairs entering and leaving in the same steps, in mixed order: every zone and mover pair
+// goes enter, stays, exit, and nothing else; once all movers are away every enter has its exit.
+TEST_F(Triggers, ManyPairsComingAndGoingEveryStepKeepTheirOrder) {
+  constexpr int kZones = 24, kMovers = 40;
+  for (int z = 0; z < kZones; ++z) Zone("Z" + std::to_string(z), Vector3(3.f * z, 0, 0));
+  std::vector<SphereCollider*> movers;
+  for (int m = 0; m < kMovers; ++m) movers.push_back(Mover("M" + std::to_string(m), Vector3(-3.f - m, 0, 0)));
+  std::map<std::string, bool> inside;  // "zone mover" -> between its enter and its exit
+  int enters = 0, exits = 0;
+  auto check = [&] {
+    for (const std::string& e : Take()) {
+      if (e[0] != 'Z') continue;  // the zones' side is enough
+      const size_t a = e.find(' '), b = e.find(' ', a + 1);
+      const std::string what = e.substr(a + 1, b - a - 1), pair = e.substr(0, a) + e.substr(b);
+      bool& in = inside[pair];
+      if (what == "enter") {
+        EXPECT_FALSE(in) << "second enter: " << e;
+        in = true;
+        ++enters;
+      } else if (what == "exit") {
+        EXPECT_TRUE(in) << "exit without enter: " << e;
+        in = false;
+        ++exits;
+      } else {
+        EXPECT_TRUE(in) << "stay outside: " << e;
+      }
+    }
+  };
+  for (int step = 0; step < 120; ++step) {
+    for (int m = 0; m < kMovers; ++m) {
+      // Each mover walks east at its own pace and some step back now and then.
+      const float x = -3.f - m + step * (0.5f + 0.05f * (m % 7)) - ((step + m) % 5 == 0 ? 2.f : 0.f);
+      movers[static_cast<size_t>(m)]->transform()->set_position(Vector3(x, 0, 0));
+    }
+    Steps(1);
+    check();
+  }
+  for (SphereCollider* m : movers) m->transform()->set_position(Vector3(0, 50, 0));
+  Steps(1);
+  check();
+  EXPECT_GT(enters, 500);
+  EXPECT_EQ(enters, exits);
+  for (const auto& [pair, in] : inside) EXPECT_FALSE(in) << pair;
+}
