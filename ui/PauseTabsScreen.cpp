@@ -2,6 +2,7 @@
 
 #include "core/PlatformContext.h"
 #include "engine/core/Archive.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Controls.h"
@@ -68,6 +69,7 @@ void PauseTabsScreen::OnShown() {
   UiScreen::OnShown();
   Apply();
   engine::Time::set_timeScale(0.f);
+  engine::Debug::Log("ui: the pause menu is up; time stops");
   AnalyticsService::PauseSession();
   if (!PlatformContext::Instance().IsPortrait())
     if (TabButton* tab = tabs_[static_cast<size_t>(tabIndex_)].get()) screens::Select(tab->gameObject());
@@ -76,6 +78,7 @@ void PauseTabsScreen::OnShown() {
 void PauseTabsScreen::Close() {
   RaiseClosed();
   engine::Time::set_timeScale(1.f);
+  engine::Debug::Log("ui: the pause menu closed; time runs again");
   AnalyticsService::ResumeSession();
 }
 
