@@ -201,6 +201,8 @@ bool PathSearch::Find(const NavGraph& graph, const Vector3& start, const Vector3
     return ns * (static_cast<float>(std::max(dx, dz)) + 0.41421356f * static_cast<float>(std::min(dx, dz)));
   };
   const auto heuristic = [&](int n) { return heuristicAt(n % w, n / w); };
+  // Among paths of equal length, prefer nodes nearer the goal: far fewer nodes are opened on open ground.
+  const float kTieBreak = 1.f + 1.f / static_cast<float>(w + d);
   const auto later = [](const std::pair<float, int32_t>& a, const std::pair<float, int32_t>& b) {
     return a.first > b.first;
   };
@@ -240,7 +242,7 @@ bool PathSearch::Find(const NavGraph& graph, const Vector3& start, const Vector3
       stamp_[m] = search_;
       g_[m] = cost;
       parent_[m] = n;
-      open_.push_back({cost + heuristicAt(nx, nz), m});
+      open_.push_back({cost + heuristicAt(nx, nz) * kTieBreak, m});
       std::push_heap(open_.begin(), open_.end(), later);
     }
   }
@@ -256,6 +258,8 @@ bool PathSearch::Find(const NavGraph& graph, const Vector3& start, const Vector3
   size_t i = 1;
   while (i < chain_.size()) {
     size_t j = i;
+    // The last node in a straight free line ends the path at once (the usual case on open ground).
+    if (graph.LineClear(anchor, graph.NodePosition(chain_.back()))) j = chain_.size() - 1;
     while (j + 1 < chain_.size() && graph.LineClear(anchor, graph.NodePosition(chain_[j + 1]))) ++j;
     if (j + 1 == chain_.size()) break;
     anchor = graph.NodePosition(chain_[j]);
