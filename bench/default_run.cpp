@@ -22,6 +22,7 @@
 #include "engine/input/InputScriptPlayer.h"
 
 #include "bench/AllocationCounter.h"
+#include "bench/BenchGame.h"
 
 namespace {
 
@@ -29,32 +30,15 @@ constexpr double kGoalAllocationsPerFrame = 0;
 
 // One run for the whole program, as `play` has one: the menu first, then Level 1.
 struct Run {
-  std::string data;
-  std::FILE* quiet = nullptr;  // the transcript's lines; its error count is what matters here
-  std::unique_ptr<app::Transcript> transcript;
-  std::unique_ptr<app::DefaultRun> run;
+  bench::BenchGame session{"/tmp/bench_default_run_XXXXXX", "bench_default_run_data"};
+  std::unique_ptr<app::DefaultRun>& run = session.run;
   bool inLevel = false;
   bool failed = false;
 
   Run() {
-    char folder[] = "/tmp/bench_default_run_XXXXXX";
-    data = mkdtemp(folder) ? folder : "bench_default_run_data";
-    // The transcript's lines go to stderr when BENCH_TRANSCRIPT is set.
-    quiet = std::getenv("BENCH_TRANSCRIPT") ? nullptr : std::fopen("/dev/null", "w");
-    app::StartGame(data, 1);
-    transcript = std::make_unique<app::Transcript>(quiet ? quiet : stderr, engine::LogType::Error);
-    run = std::make_unique<app::DefaultRun>(*transcript, true);
+    session.StartRun();
     run->OpenMenu();
     StepUntil(engine::Time::frameCount() + Fps());  // the menu's first second
-  }
-  ~Run() {
-    engine::World::Shutdown();
-    run.reset();
-    transcript.reset();
-    engine::World::Reset();
-    if (quiet) std::fclose(quiet);
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
   }
 
   static int Fps() { return static_cast<int>(1.f / engine::World::FrameStep() + 0.5f); }
@@ -79,7 +63,7 @@ struct Run {
     run->Continue();
     run->Step();
     // The demo player's script counts from the level's start.
-    app::PlayInputScript(*transcript, app::DefaultInputScript());
+    app::PlayInputScript(*session.transcript, app::DefaultInputScript());
     StepUntil(engine::Time::frameCount() + Fps());
     while (engine::InputScriptPlayer::playing() && engine::Time::frameCount() < limit && !engine::World::quitting())
       run->Step();
@@ -119,7 +103,7 @@ void MeasureFrames(benchmark::State& state, Run& r, const char* scene, Figure& f
     ++frames;
   }
   if (engine::World::quitting()) state.SkipWithError("the game quit");
-  if (r.transcript->errors() > 0) state.SkipWithError("the run logged errors");
+  if (r.session.transcript->errors() > 0) state.SkipWithError("the run logged errors");
   figure.allocations = static_cast<double>(allocations) / static_cast<double>(frames);
   figure.bytes = static_cast<double>(bytes) / static_cast<double>(frames);
   figure.worst = worst;

@@ -24,6 +24,7 @@
 #include "persistence/AppBootstrap.h"
 
 #include "bench/AllocationCounter.h"
+#include "bench/BenchGame.h"
 
 namespace {
 
@@ -43,15 +44,12 @@ struct Figures {
 Figures g_figures;
 
 void BM_StressLevelSteadyFrame(benchmark::State& state) {
-  char folder[] = "/tmp/bench_stress_level_XXXXXX";
-  const std::string data = mkdtemp(folder) ? folder : "bench_stress_level_data";
-  // The transcript's lines go to stderr when BENCH_TRANSCRIPT is set.
-  std::FILE* quiet = std::getenv("BENCH_TRANSCRIPT") ? nullptr : std::fopen("/dev/null", "w");
-  app::StartGame(data, 1);
-  auto transcript = std::make_unique<app::Transcript>(quiet ? quiet : stderr, engine::LogType::Error);
-  app::PlayInputScript(*transcript, engine::Application::assetsPath() + "/input/stress.input");
-  app::Boot(*transcript, 0, kScene, [] { game::AppBootstrap::Instance(); });
-  auto run = std::make_unique<app::DefaultRun>(*transcript, true);
+  bench::BenchGame session("/tmp/bench_stress_level_XXXXXX", "bench_stress_level_data");
+  app::Transcript& transcript = *session.transcript;
+  app::PlayInputScript(transcript, engine::Application::assetsPath() + "/input/stress.input");
+  app::Boot(transcript, 0, kScene, [] { game::AppBootstrap::Instance(); });
+  session.StartRun();
+  app::DefaultRun* run = session.run.get();
   const int fps = static_cast<int>(1.f / engine::World::FrameStep() + 0.5f);
   const int warm = static_cast<int>(kWarmUpSeconds * static_cast<float>(fps));
   while (engine::Time::frameCount() < warm && !engine::World::quitting()) run->Step();
@@ -74,11 +72,11 @@ void BM_StressLevelSteadyFrame(benchmark::State& state) {
     if (engine::World::quitting() || engine::SceneManager::GetActiveScene().name() != kScene) left = true;
   }
   if (left) state.SkipWithError("the run left the stress level");
-  if (transcript->errors() > 0) state.SkipWithError("the run logged errors");
+  if (transcript.errors() > 0) state.SkipWithError("the run logged errors");
 
   Figures& f = g_figures;
   f.measured = !us.empty();
-  f.errors = transcript->errors();
+  f.errors = transcript.errors();
   if (f.measured) {
     const double frames = static_cast<double>(us.size());
     double sum = 0;
@@ -97,14 +95,6 @@ void BM_StressLevelSteadyFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = f.allocations;
     state.counters["worst_frame_allocs"] = static_cast<double>(worst);
   }
-
-  engine::World::Shutdown();
-  run.reset();
-  transcript.reset();
-  engine::World::Reset();
-  if (quiet) std::fclose(quiet);
-  std::error_code ec;
-  std::filesystem::remove_all(data, ec);
 }
 BENCHMARK(BM_StressLevelSteadyFrame)->Iterations(kSteadyFrames)->Unit(benchmark::kMicrosecond);
 
